@@ -1,0 +1,131 @@
+// The editor's text model: 8-bit text with CR LF line breaks, selection, one-step undo, line list.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "EditorError.h"
+
+namespace tagsmith {
+
+class GapBuffer;
+class LineIndex;
+
+// Told about every change of the text or of the selection, synchronously, so that a view can
+// mirror the model. Runs before the change notification.
+class TextModelObserver
+{
+public:
+    virtual ~TextModelObserver() = default;
+    // The bytes [position, position + removedLength) were replaced by insertedLength new bytes.
+    virtual void textReplaced(int32_t position, int32_t removedLength, int32_t insertedLength) = 0;
+    // The model moved the caret or the selection itself; scrollToCaret asks the view to bring the
+    // caret into sight.
+    virtual void selectionSet(bool scrollToCaret) = 0;
+};
+
+// With word wrap on, the line list is the list of displayed rows, which only the view knows.
+class DisplayRows
+{
+public:
+    virtual ~DisplayRows() = default;
+    virtual int32_t rowCount() const = 0;
+    virtual std::string row(int32_t index) const = 0;
+};
+
+class TextModel
+{
+public:
+    static constexpr int32_t MaxLineLength = 4096;
+
+    TextModel();
+    ~TextModel();
+    TextModel(const TextModel &) = delete;
+    TextModel &operator=(const TextModel &) = delete;
+
+    // Queries ---------------------------------------------------------------------------------
+    int32_t length() const;
+    std::string text() const;
+    std::string textRange(int32_t position, int32_t length) const;
+    char at(int32_t position) const; // 0 outside the text
+    int32_t selStart() const { return m_selStart; }
+    int32_t selLength() const { return m_selLength; }
+    std::string selectedText() const;
+    bool canUndo() const;
+
+    // The line list: display rows while word wrap is on, otherwise the lines separated by CR LF,
+    // without the empty line after a final CR LF.
+    int32_t lineCount() const;
+    std::string line(int32_t index) const; // at most MaxLineLength characters
+
+    // Document lines: separated by CR LF only, always at least one (possibly empty) line.
+    int32_t documentLineCount() const;
+    int32_t lineStart(int32_t line) const;
+    int32_t lineEnd(int32_t line) const; // before the line's CR LF
+    int32_t lineFromPosition(int32_t position) const;
+
+    // Program operations: these empty the undo record where they change the text ----------------
+    void assignText(std::string_view text);
+    void writeText(std::string_view text);
+    void setSelStart(int32_t position);
+    void setSelLength(int32_t length);
+    void replaceSelection(std::string_view text);
+    void deleteSelection(); // counts as a user change: it fills the undo record
+    void selectAll();
+    void clear();
+    void append(std::string_view text);
+    void load(const std::string &path);
+    void save(const std::string &path) const;
+
+    // User operations: each is one step in the undo record ---------------------------------------
+    // Typed text replaces the selection; consecutive typing at the caret extends one step.
+    void typeText(std::string_view text);
+    void backspace();     // deletes the selection, or the character (or CR LF) before the caret
+    void deleteForward(); // deletes the selection, or the character (or CR LF) after the caret
+    std::string cut();    // returns the removed text, for the clipboard
+    void paste(std::string_view text);
+    void undo();
+    // The user moved the caret or the selection in the view; no observer call.
+    void setSelectionFromView(int32_t start, int32_t length);
+
+    // Wiring ------------------------------------------------------------------------------------
+    void setChangeHandler(std::function<void()> handler) { m_changeHandler = std::move(handler); }
+    void addObserver(TextModelObserver *observer);
+    void removeObserver(TextModelObserver *observer);
+    void setDisplayRows(const DisplayRows *rows) { m_displayRows = rows; }
+
+private:
+    struct UndoStep
+    {
+        enum class Kind { None, Typing, Backspace, DeleteForward, Other };
+        Kind kind = Kind::None;
+        int32_t position = 0;
+        std::string removed;
+        std::string inserted;
+    };
+
+    void replaceRange(int32_t position, int32_t removedLength, std::string_view inserted);
+    void replaceWhole(std::string_view text);
+    void userReplace(int32_t position, int32_t removedLength, std::string_view inserted,
+                     UndoStep::Kind kind);
+    void notifySelection(bool scroll);
+    void notifyChange();
+
+    std::unique_ptr<GapBuffer> m_buffer;
+    std::unique_ptr<LineIndex> m_lines;
+    int32_t m_selStart = 0;
+    int32_t m_selLength = 0;
+    UndoStep m_undo;
+    std::function<void()> m_changeHandler;
+    std::vector<TextModelObserver *> m_observers;
+    const DisplayRows *m_displayRows = nullptr;
+};
+
+// Every CR not followed by LF and every LF not preceded by CR becomes CR LF.
+std::string toCrLf(std::string_view text);
+
+} // namespace tagsmith

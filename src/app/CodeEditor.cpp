@@ -1,0 +1,338 @@
+// The code editor widget: a QScintilla view of the text model that turns user input into model operations.
+#include "CodeEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+namespace tagsmith {
+
+namespace {
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isPrintable(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// Clipboard text on this desktop uses LF breaks; the document's CR LF pairs travel as LF.
+QString clipboardFromDocument(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+} // namespace
+
+CodeEditor::CodeEditor(QWidget *parent)
+    : QsciScintilla(parent)
+{
+    setUtf8(true);
+    // The model keeps the one-step undo; Scintilla must not record or undo anything itself.
+    send(SCI_SETUNDOCOLLECTION, 0);
+    send(SCI_EMPTYUNDOBUFFER);
+    send(SCI_SETEOLMODE, SC_EOL_CRLF);
+    // The document is read-only except while the model's changes are pushed into it, so no built-in
+    // command (drag-move, middle-click paste, line transpose, ...) can edit behind the model's back.
+    send(SCI_SETREADONLY, 1);
+    send(SCI_SETCARETSTYLE, CARETSTYLE_LINE);
+    setMarginWidth(1, 0);
+    setMarginLineNumbers(0, false);
+    setMarginWidth(0, 0);
+    setWrapMode(WrapNone);
+    setCaretLineVisible(false);
+    setAutoIndent(false);
+    setBraceMatching(NoBraceMatch);
+    // Files dropped on the editor belong to the window, which opens them.
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & SC_UPDATE_SELECTION)
+            syncSelectionFromView();
+    });
+}
+
+CodeEditor::~CodeEditor()
+{
+    if (m_model)
+        m_model->removeObserver(this);
+}
+
+long CodeEditor::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return SendScintilla(message, wParam, lParam);
+}
+
+void CodeEditor::attach(TextModel *model, const TextCodec *codec)
+{
+    if (m_model)
+        m_model->removeObserver(this);
+    m_model = model;
+    m_codec = codec;
+    m_display = std::make_unique<DisplayText>(*model, *codec);
+    model->addObserver(this);
+    const int32_t length = model->length();
+    textReplaced(0, static_cast<int32_t>(send(SCI_GETLENGTH)), length);
+    selectionSet(true);
+}
+
+void CodeEditor::setPixelFont(QFont font, int pixelSize)
+{
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    font.setPointSizeF(pixelSize * 72.0 / dpi);
+    setFont(font);
+}
+
+int64_t CodeEditor::viewPositionOf(int32_t position) const
+{
+    const int32_t line = m_model->lineFromPosition(position);
+    return m_display->viewPosition(position, send(SCI_POSITIONFROMLINE, line));
+}
+
+int32_t CodeEditor::modelPositionOf(int64_t viewPosition) const
+{
+    const int32_t line = static_cast<int32_t>(send(SCI_LINEFROMPOSITION, viewPosition));
+    return m_display->modelPosition(line, send(SCI_POSITIONFROMLINE, line), viewPosition);
+}
+
+void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t insertedLength)
+{
+    Q_UNUSED(removedLength);
+    // A CR or LF at the edges of the change may have gained or lost its partner, which changes how
+    // it is shown: take it into the replaced range.
+    int32_t start = position;
+    if (start > 0 && m_model->at(start - 1) == '\r')
+        --start;
+    int32_t end = position + insertedLength;
+    if (end < m_model->length() && m_model->at(end) == '\n')
+        ++end;
+
+    // The text after the change is the same in the model and the view; find where it begins in the
+    // view from the end of its line, counted from the last line, which the change did not move.
+    const int32_t endLine = m_model->lineFromPosition(end);
+    const int64_t lineDelta = int64_t(m_model->documentLineCount()) - send(SCI_GETLINECOUNT);
+    const int64_t oldEndLine = endLine - lineDelta;
+    const int64_t viewEnd = send(SCI_GETLINEENDPOSITION, oldEndLine)
+        - m_display->utf8Length(end, m_model->lineEnd(endLine) - end);
+    const int32_t startLine = m_model->lineFromPosition(start);
+    const int64_t viewStart = m_display->viewPosition(start, send(SCI_POSITIONFROMLINE, startLine));
+
+    const std::string utf8 = m_display->utf8(start, end - start);
+    m_pushing = true;
+    send(SCI_SETREADONLY, 0);
+    send(SCI_SETTARGETRANGE, viewStart, viewEnd);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+    send(SCI_SETREADONLY, 1);
+    m_pushing = false;
+}
+
+void CodeEditor::selectionSet(bool scrollToCaret)
+{
+    const int64_t anchor = viewPositionOf(m_model->selStart());
+    const int64_t caret = m_model->selLength() > 0 ? viewPositionOf(m_model->selStart() + m_model->selLength())
+                                                   : anchor;
+    m_pushing = true;
+    send(SCI_SETANCHOR, anchor);
+    send(SCI_SETCURRENTPOS, caret);
+    send(SCI_CHOOSECARETX);
+    if (scrollToCaret)
+        send(SCI_SCROLLCARET);
+    m_pushing = false;
+}
+
+void CodeEditor::syncSelectionFromView()
+{
+    if (!m_model || m_pushing)
+        return;
+    const int32_t start = modelPositionOf(send(SCI_GETSELECTIONSTART));
+    const int32_t end = modelPositionOf(send(SCI_GETSELECTIONEND));
+    if (start != m_model->selStart() || end - start != m_model->selLength())
+        m_model->setSelectionFromView(start, end - start);
+}
+
+void CodeEditor::typeUnicode(const QString &text)
+{
+    syncSelectionFromView();
+    m_model->typeText(m_codec->fromUtf8(text.toStdString()));
+}
+
+void CodeEditor::cutToClipboard()
+{
+    syncSelectionFromView();
+    if (m_model->selLength() == 0)
+        return;
+    std::string utf8;
+    m_codec->appendUtf8(utf8, m_model->selectedText());
+    QApplication::clipboard()->setText(clipboardFromDocument(QString::fromStdString(utf8)));
+    m_model->cut();
+}
+
+void CodeEditor::copyToClipboard() const
+{
+    if (m_model->selLength() == 0)
+        return;
+    std::string utf8;
+    m_codec->appendUtf8(utf8, m_model->selectedText());
+    QApplication::clipboard()->setText(clipboardFromDocument(QString::fromStdString(utf8)));
+}
+
+void CodeEditor::pasteFromClipboard()
+{
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    syncSelectionFromView();
+    m_model->paste(toCrLf(m_codec->fromUtf8(text.toStdString())));
+}
+
+bool CodeEditor::clipboardHasText()
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    return data && data->hasText() && !data->text().isEmpty();
+}
+
+bool CodeEditor::event(QEvent *e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        // Keep plain typing and navigation for ourselves; everything else may be a window shortcut.
+        auto *ke = static_cast<QKeyEvent *>(e);
+        const auto mods = ke->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (mods == Qt::NoModifier && (isPrintable(ke->text()) || isNavigationKey(ke->key())
+                                       || ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete
+                                       || ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    return QsciScintilla::event(e);
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent *e)
+{
+    if (!m_model) {
+        e->ignore();
+        return;
+    }
+    const int key = e->key();
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool alt = mods & (Qt::AltModifier | Qt::MetaModifier);
+
+    if (isNavigationKey(key)) {
+        QsciScintilla::keyPressEvent(e);
+        syncSelectionFromView();
+        return;
+    }
+    if (!ctrl && !alt) {
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            syncSelectionFromView();
+            m_model->typeText("\r\n");
+            return;
+        case Qt::Key_Backspace:
+            syncSelectionFromView();
+            m_model->backspace();
+            return;
+        case Qt::Key_Delete:
+            if (shift)
+                cutToClipboard();
+            else {
+                syncSelectionFromView();
+                m_model->deleteForward();
+            }
+            return;
+        case Qt::Key_Insert:
+            if (shift)
+                pasteFromClipboard();
+            return;
+        default:
+            break;
+        }
+    }
+    if (ctrl && !alt && !shift && key == Qt::Key_Insert) {
+        copyToClipboard();
+        return;
+    }
+    if (!ctrl && isPrintable(e->text())) {
+        typeUnicode(e->text());
+        return;
+    }
+    // Tab switching, window shortcuts and unknown keys go to the parents.
+    e->ignore();
+}
+
+void CodeEditor::inputMethodEvent(QInputMethodEvent *e)
+{
+    if (m_model && !e->commitString().isEmpty())
+        typeUnicode(e->commitString());
+    e->accept();
+}
+
+void CodeEditor::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (m_contextActions.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    QMenu menu(this);
+    for (QAction *action : m_contextActions) {
+        if (action)
+            menu.addAction(action);
+        else
+            menu.addSeparator();
+    }
+    menu.exec(e->globalPos());
+}
+
+bool CodeEditor::focusNextPrevChild(bool next)
+{
+    // Tab moves the focus on, as in a dialog; the editor takes no tab characters.
+    return QWidget::focusNextPrevChild(next);
+}
+
+void CodeEditor::mouseReleaseEvent(QMouseEvent *e)
+{
+    QsciScintilla::mouseReleaseEvent(e);
+    syncSelectionFromView();
+    emit clicked();
+}
+
+void CodeEditor::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QsciScintilla::mouseDoubleClickEvent(e);
+    syncSelectionFromView();
+    emit doubleClicked();
+}
+
+} // namespace tagsmith

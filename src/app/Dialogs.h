@@ -1,0 +1,23 @@
+// Every question, message and dialog the window shows goes through this seam, so tests can answer them.
+#pragma once
+
+#include <QString>
+
+#include "UserPrompts.h"
+
+namespace tagsmith {
+
+class Dialogs : public UserPrompts
+{
+public:
+    // The standard error box: caption "Tagsmith", error icon, one OK button.
+    virtual void showError(const QString &message) = 0;
+    // An "Information" box with the information icon and OK.
+    virtual void showInformation(const QString &message) = 0;
+};
+
+// The error box text: the message, with a full stop added when its last character comes after "." in
+// the character table (so "Printer not found!" stays as it is).
+QString errorBoxText(const QString &message);
+
+} // namespace tagsmith

@@ -1,0 +1,329 @@
+// The main window: declared layout, menu handlers and the glue between the widgets and the document.
+#include "MAIN.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStatusTipEvent>
+#include <QTimer>
+
+#include "CodeEditor.h"
+#include "QtDialogs.h"
+#include "ui_MAIN.h"
+
+// The pictures are compiled into this static library; they must be registered before first use.
+static void initResources()
+{
+    Q_INIT_RESOURCE(tagsmith);
+}
+
+namespace tagsmith {
+
+namespace {
+
+QString fromBytes(const std::string &bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::vector<std::string> localFilesOf(const QMimeData *data)
+{
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    return paths;
+}
+
+} // namespace
+
+TAppForm::TAppForm(Dialogs *dialogs, QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TAppForm>())
+{
+    initResources();
+    ui->setupUi(this);
+    if (dialogs) {
+        m_dialogs = dialogs;
+    } else {
+        m_ownDialogs = std::make_unique<QtDialogs>(this);
+        m_dialogs = m_ownDialogs.get();
+    }
+    m_document = std::make_unique<Document>(m_model, m_state, *m_dialogs);
+
+    QFont codeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    code()->setPixelFont(codeFont, 12);
+    code()->attach(&m_model, &m_codec);
+    m_model.setChangeHandler([this] { CodeChange(); });
+    m_state.setChangedHandler([this] { showStateInWindow(); });
+
+    setAcceptDrops(true);
+    wireMenus();
+    wireEditActions();
+    connect(ui->PageControl, &QTabWidget::currentChanged, this, &TAppForm::PageControlChange);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        // The desktop session is ending: the same question as a close, and the answer may keep us running.
+        if (!manager.allowsInteraction())
+            return;
+        bool allowed = false;
+        guarded([&] { allowed = FormCloseQuery(); });
+        manager.release();
+        if (!allowed)
+            manager.cancel();
+    });
+
+    FormCreate();
+}
+
+TAppForm::~TAppForm()
+{
+    m_model.setChangeHandler({});
+    m_state.setChangedHandler({});
+}
+
+CodeEditor *TAppForm::code() const
+{
+    return ui->Code;
+}
+
+QLabel *TAppForm::panel(int index) const
+{
+    switch (index) {
+    case 0:
+        return ui->StatusPanel0;
+    case 1:
+        return ui->StatusPanel1;
+    case 2:
+        return ui->StatusPanel2;
+    default:
+        return ui->StatusPanel3;
+    }
+}
+
+void TAppForm::FormCreate()
+{
+    setWindowTitle(fromBytes(m_state.title()));
+    // The client width comes from the screen's height and the height from half its width.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize screenSize = screen->geometry().size();
+        const QSize client(screenSize.height(), screenSize.width() / 2);
+        resize(client.width(), client.height() + menuBar()->sizeHint().height());
+        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    m_state.setFileName({});
+}
+
+void TAppForm::FormShow(const std::vector<std::string> &arguments)
+{
+    guarded([&] { m_document->formShow(arguments); });
+}
+
+void TAppForm::Noname()
+{
+    m_document->noname();
+}
+
+void TAppForm::SaveAs()
+{
+    m_document->saveAs();
+}
+
+void TAppForm::CodeChange()
+{
+    m_document->codeChange();
+    scheduleEditActionsUpdate();
+}
+
+bool TAppForm::FormCloseQuery()
+{
+    return m_document->closeQuery();
+}
+
+void TAppForm::showStateInWindow()
+{
+    setWindowTitle(fromBytes(m_state.title()));
+    ui->StatusPanel1->setText(QString::fromStdString(m_state.mark()));
+    ui->StatusPanel2->setText(QString::fromStdString(m_state.linesText()));
+    ui->StatusPanel3->setText(QString::fromStdString(m_state.bytesText()));
+}
+
+void TAppForm::guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        m_dialogs->showError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        m_dialogs->showError(QStringLiteral("Unknown error"));
+    }
+}
+
+void TAppForm::wireMenus()
+{
+    const std::pair<QAction *, void (TAppForm::*)()> handlers[] = {
+        {ui->FileNew1, &TAppForm::FileNew1Execute},
+        {ui->FileOpen1, &TAppForm::FileOpen1Execute},
+        {ui->FileSave1, &TAppForm::FileSave1Execute},
+        {ui->FileSaveAsItem, &TAppForm::FileSaveAsItemClick},
+        {ui->FileExitItem, &TAppForm::FileExit1Execute},
+        {ui->FilePrint1, &TAppForm::FilePrint1Execute},
+        {ui->HelpAboutItem, &TAppForm::HelpAbout1Execute},
+    };
+    for (const auto &[action, handler] : handlers)
+        connect(action, &QAction::triggered, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+
+    // A menu title's hint stands in the hint panel while the title or its submenu item is highlighted.
+    for (QMenu *menu : findChildren<QMenu *>()) {
+        menu->menuAction()->setStatusTip(menu->statusTip());
+        if (menu->parent() == ui->MainMenu1)
+            connect(menu, &QMenu::aboutToHide, this, [this] { ui->StatusPanel0->clear(); });
+        connect(menu, &QMenu::aboutToShow, this, &TAppForm::updateEditActions);
+    }
+    connect(ui->MainMenu1, &QMenuBar::hovered, this,
+            [this](QAction *action) { ui->StatusPanel0->setText(action->statusTip()); });
+}
+
+void TAppForm::wireEditActions()
+{
+    runEditCommand(ui->EditUndo1, [this] { m_model.undo(); });
+    runEditCommand(ui->EditCut1, [this] { code()->cutToClipboard(); });
+    runEditCommand(ui->EditCopy1, [this] { code()->copyToClipboard(); });
+    runEditCommand(ui->EditPaste1, [this] { code()->pasteFromClipboard(); });
+    runEditCommand(ui->EditDelete1, [this] { m_model.deleteSelection(); });
+    runEditCommand(ui->EditSelectAll1, [this] { m_model.selectAll(); });
+    code()->setContextActions({ui->EditUndo1, nullptr, ui->EditCut1, ui->EditCopy1, ui->EditPaste1,
+                               ui->EditDelete1, nullptr, ui->EditSelectAll1});
+
+    connect(qApp, &QApplication::focusChanged, this, &TAppForm::scheduleEditActionsUpdate);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TAppForm::scheduleEditActionsUpdate);
+    connect(code(), &QsciScintilla::selectionChanged, this, &TAppForm::scheduleEditActionsUpdate);
+    updateEditActions();
+}
+
+void TAppForm::runEditCommand(QAction *action, const std::function<void()> &command)
+{
+    connect(action, &QAction::triggered, this, [this, action, command] {
+        // The state may have changed since the last idle moment: look again before running.
+        updateEditActions();
+        if (action->isEnabled())
+            guarded(command);
+        updateEditActions();
+    });
+}
+
+bool TAppForm::editorHasFocus() const
+{
+    return ui->PageControl->currentIndex() == 0 && QApplication::focusWidget() == code();
+}
+
+void TAppForm::scheduleEditActionsUpdate()
+{
+    if (m_editUpdatePending)
+        return;
+    m_editUpdatePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_editUpdatePending = false;
+            updateEditActions();
+        },
+        Qt::QueuedConnection);
+}
+
+void TAppForm::updateEditActions()
+{
+    const bool focused = editorHasFocus();
+    const bool selected = m_model.selLength() > 0;
+    ui->EditUndo1->setEnabled(focused && m_model.canUndo());
+    ui->EditCut1->setEnabled(focused && selected);
+    ui->EditCopy1->setEnabled(focused && selected);
+    ui->EditDelete1->setEnabled(focused && selected);
+    ui->EditPaste1->setEnabled(focused && CodeEditor::clipboardHasText());
+    ui->EditSelectAll1->setEnabled(focused && m_model.length() > 0);
+}
+
+bool TAppForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        ui->StatusPanel0->setText(static_cast<QStatusTipEvent *>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TAppForm::closeEvent(QCloseEvent *e)
+{
+    bool allowed = false;
+    guarded([&] { allowed = FormCloseQuery(); });
+    if (allowed)
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TAppForm::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (!localFilesOf(e->mimeData()).empty())
+        e->acceptProposedAction();
+}
+
+void TAppForm::dropEvent(QDropEvent *e)
+{
+    const std::vector<std::string> paths = localFilesOf(e->mimeData());
+    if (paths.empty())
+        return;
+    e->acceptProposedAction();
+    // Let the drag finish before prompts and dialogs open.
+    QTimer::singleShot(0, this, [this, paths] { guarded([&] { m_document->dropFiles(paths); }); });
+}
+
+void TAppForm::FileNew1Execute()
+{
+    m_document->fileNew();
+}
+
+void TAppForm::FileOpen1Execute()
+{
+    m_document->fileOpen();
+}
+
+void TAppForm::FileSave1Execute()
+{
+    m_document->fileSave();
+}
+
+void TAppForm::FileSaveAsItemClick()
+{
+    SaveAs();
+}
+
+void TAppForm::FileExit1Execute()
+{
+    close();
+}
+
+void TAppForm::FilePrint1Execute() {}
+
+void TAppForm::HelpAbout1Execute() {}
+
+void TAppForm::PageControlChange(int index)
+{
+    Q_UNUSED(index);
+    scheduleEditActionsUpdate();
+}
+
+} // namespace tagsmith

@@ -1,0 +1,94 @@
+// The real dialogs: Qt message boxes and file dialogs with the program's captions and filters.
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "DocumentState.h"
+
+namespace tagsmith {
+
+QString errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+UserPrompts::Answer QtDialogs::askYesNoCancel(const std::string &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), QFile::decodeName(text.c_str()),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_owner);
+    box.setObjectName(QStringLiteral("ConfirmationBox"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+std::optional<std::string> QtDialogs::runFileDialog(QFileDialog &dialog, QString &lastName)
+{
+    dialog.setObjectName(dialog.acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("SaveDialog")
+                                                                        : QStringLiteral("OpenDialog"));
+    dialog.setDefaultSuffix(QStringLiteral("html"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setSizeGripEnabled(true);
+    // Qt's own dialog behaves the same on every desktop: default suffix, no overwrite question, no
+    // existence check.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Any name may be typed: a file that does not exist is reported when it is loaded.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    lastName = dialog.selectedFiles().constFirst();
+    return std::string(QFile::encodeName(lastName).constData());
+}
+
+std::optional<std::string> QtDialogs::chooseSaveFile(const std::optional<std::string> &initialName)
+{
+    QFileDialog dialog(m_owner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("HTML Files (*.html)"), QStringLiteral("ASP Files (*.asp)"),
+                           QStringLiteral("PHP Files (*.php)"), QStringLiteral("All Files (*)")});
+    const QString name = initialName ? QFile::decodeName(initialName->c_str()) : m_lastSaveName;
+    if (!name.isEmpty())
+        dialog.selectFile(name);
+    return runFileDialog(dialog, m_lastSaveName);
+}
+
+std::optional<std::string> QtDialogs::chooseOpenFile()
+{
+    QFileDialog dialog(m_owner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters({QStringLiteral("HTML Files (*.htm*)"), QStringLiteral("ASP Files (*.asp*)"),
+                           QStringLiteral("PHP Files (*.php*)"), QStringLiteral("All Files (*)")});
+    if (!m_lastOpenName.isEmpty())
+        dialog.selectFile(m_lastOpenName);
+    return runFileDialog(dialog, m_lastOpenName);
+}
+
+void QtDialogs::showError(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ApplicationTitle), errorBoxText(message),
+                    QMessageBox::Ok, m_owner);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+void QtDialogs::showInformation(const QString &message)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), message, QMessageBox::Ok, m_owner);
+    box.setObjectName(QStringLiteral("InformationBox"));
+    box.exec();
+}
+
+} // namespace tagsmith

@@ -22,6 +22,14 @@ public:
     int utf8Length(unsigned char byte) const;
     // Bytes of a UTF-8 text; a character the encoding cannot hold (or a malformed sequence) becomes '?'.
     std::string fromUtf8(std::string_view utf8) const;
+
+private:
+    // UTF-8 of every byte, built on first use because it needs the derived class's table. The
+    // codec belongs to the GUI thread like the model.
+    void buildUtf8Table() const;
+    mutable bool m_utf8Ready = false;
+    mutable uint32_t m_utf8Bytes[256] = {};
+    mutable unsigned char m_utf8Lengths[256] = {};
 };
 
 // Windows code page 1254 (Turkish). The bytes it leaves undefined map to the C1 code points of the
@@ -35,6 +43,7 @@ public:
 
 private:
     char32_t m_toUnicode[256];
+    int16_t m_fromLatin1[256]; // byte for code points below 0x100, -1 where there is none
 };
 
 void appendUtf8CodePoint(std::string &out, char32_t codePoint);

@@ -84,9 +84,9 @@ public:
     // User operations: each is one step in the undo record ---------------------------------------
     // Typed text replaces the selection; consecutive typing at the caret extends one step.
     void typeText(std::string_view text);
-    void backspace();     // deletes the selection, or the character (or CR LF) before the caret
+    void backspace(); // deletes the selection, or the character (or CR LF) before the caret
     void deleteForward(); // deletes the selection, or the character (or CR LF) after the caret
-    std::string cut();    // returns the removed text, for the clipboard
+    std::string cut(); // returns the removed text, for the clipboard
     void paste(std::string_view text);
     void undo();
     // The user moved the caret or the selection in the view; no observer call.
@@ -110,10 +110,11 @@ private:
 
     void replaceRange(int32_t position, int32_t removedLength, std::string_view inserted);
     void replaceWhole(std::string_view text);
-    void userReplace(int32_t position, int32_t removedLength, std::string_view inserted,
-                     UndoStep::Kind kind);
+    void userReplace(int32_t position, int32_t removedLength, std::string_view inserted, UndoStep::Kind kind);
     void notifySelection(bool scroll);
     void notifyChange();
+    void finishUserEdit();
+    void endTypingRun();
 
     std::unique_ptr<GapBuffer> m_buffer;
     std::unique_ptr<LineIndex> m_lines;

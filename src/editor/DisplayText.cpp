@@ -1,0 +1,98 @@
+// Model bytes as view text: lone CR and lone LF become visible symbols, everything else goes through
+// the codec.
+#include "DisplayText.h"
+
+#include "TextModel.h"
+
+namespace tagsmith {
+
+namespace {
+
+constexpr int SymbolLength = 3; // U+240D and U+240A take three UTF-8 bytes
+
+bool isBreakByte(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+int DisplayText::byteLength(int32_t position) const
+{
+    const char c = m_model.at(position);
+    if (c == '\r')
+        return m_model.at(position + 1) == '\n' && position + 1 < m_model.length() ? 1 : SymbolLength;
+    if (c == '\n')
+        return position > 0 && m_model.at(position - 1) == '\r' ? 1 : SymbolLength;
+    return m_codec.utf8Length(static_cast<unsigned char>(c));
+}
+
+std::string DisplayText::utf8(int32_t position, int32_t length) const
+{
+    std::string out;
+    if (length <= 0)
+        return out;
+    const std::string bytes = m_model.textRange(position, length);
+    out.reserve(bytes.size() + bytes.size() / 8);
+    const char before = position > 0 ? m_model.at(position - 1) : '\0';
+    const bool moreAfter = position + length < m_model.length();
+    const char after = moreAfter ? m_model.at(position + length) : '\0';
+    const size_t n = bytes.size();
+    size_t runStart = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (!isBreakByte(c))
+            continue;
+        m_codec.appendUtf8(out, std::string_view(bytes).substr(runStart, i - runStart));
+        runStart = i + 1;
+        if (c == '\r') {
+            const bool paired = i + 1 < n ? bytes[i + 1] == '\n' : moreAfter && after == '\n';
+            if (paired)
+                out.push_back('\r');
+            else
+                appendUtf8CodePoint(out, LoneCrSymbol);
+        } else {
+            const bool paired = i > 0 ? bytes[i - 1] == '\r' : before == '\r';
+            if (paired)
+                out.push_back('\n');
+            else
+                appendUtf8CodePoint(out, LoneLfSymbol);
+        }
+    }
+    m_codec.appendUtf8(out, std::string_view(bytes).substr(runStart));
+    return out;
+}
+
+int64_t DisplayText::utf8Length(int32_t position, int32_t length) const
+{
+    int64_t total = 0;
+    const int32_t end = position + length;
+    for (int32_t i = position; i < end; ++i)
+        total += byteLength(i);
+    return total;
+}
+
+int64_t DisplayText::viewPosition(int32_t position, int64_t viewLineStart) const
+{
+    const int32_t start = m_model.lineStart(m_model.lineFromPosition(position));
+    return viewLineStart + utf8Length(start, position - start);
+}
+
+int32_t DisplayText::modelPosition(int32_t line, int64_t viewLineStart, int64_t viewPosition) const
+{
+    int32_t position = m_model.lineStart(line);
+    // The line's CR LF is part of the walk, so a position between CR and LF maps back to itself.
+    const int32_t limit
+        = line + 1 < m_model.documentLineCount() ? m_model.lineStart(line + 1) : m_model.length();
+    int64_t view = viewLineStart;
+    while (position < limit) {
+        const int width = byteLength(position);
+        if (view + width > viewPosition)
+            break;
+        view += width;
+        ++position;
+    }
+    return position;
+}
+
+} // namespace tagsmith

@@ -1,0 +1,213 @@
+// POSIX file access for load and save.
+#include "FileIo.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "EditorError.h"
+
+namespace tagsmith {
+
+namespace {
+
+[[noreturn]] void throwOpenError(const std::string &path, int error)
+{
+    throw EditorError("Cannot open file \"" + FileIo::fullPath(path) + "\". " + std::strerror(error));
+}
+
+[[noreturn]] void throwCreateError(const std::string &path, int error)
+{
+    throw EditorError("Cannot create file \"" + FileIo::fullPath(path) + "\". " + std::strerror(error));
+}
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeFully(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+bool writeAndClose(FileDescriptor &fd, std::string_view first, std::string_view second, bool sync)
+{
+    bool ok = writeFully(fd.get(), first) && writeFully(fd.get(), second);
+    if (ok && sync)
+        ok = ::fsync(fd.get()) == 0;
+    // close() can report a deferred write error (network file systems).
+    ok = ::close(fd.release()) == 0 && ok;
+    return ok;
+}
+
+std::string temporaryName(const std::filesystem::path &target)
+{
+    static std::mt19937 random(std::random_device {}());
+    std::string file = ".";
+    file.append(target.filename().string());
+    file.append(".");
+    file.append(std::to_string(random() % 1000000000u));
+    file.append(".tmp");
+    std::filesystem::path name = target;
+    name.replace_filename(file);
+    return name.string();
+}
+
+} // namespace
+
+std::string FileIo::fullPath(const std::string &path)
+{
+    if (path.empty())
+        return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+std::string FileIo::readAll(const std::string &path)
+{
+    // O_NONBLOCK so that opening a FIFO without a writer cannot hang; only regular files are read.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        throwOpenError(path, errno);
+    struct stat info
+    { };
+    if (::fstat(fd.get(), &info) != 0)
+        throwOpenError(path, errno);
+    if (S_ISDIR(info.st_mode))
+        throwOpenError(path, EISDIR);
+    if (!S_ISREG(info.st_mode))
+        throw EditorError("Cannot open file \"" + fullPath(path) + "\". Not a regular file");
+
+    std::string bytes;
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() + 65536); // the file may have grown since fstat
+        const ssize_t got = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            throwOpenError(path, errno);
+        }
+        if (got == 0)
+            break;
+        used += static_cast<size_t>(got);
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+void FileIo::writeAll(const std::string &path, std::string_view first, std::string_view second)
+{
+    if (path.empty())
+        throwCreateError(path, ENOENT);
+
+    // Saving through a symbolic link replaces the file it points to and keeps the link.
+    std::filesystem::path target(path);
+    struct stat linkInfo
+    { };
+    if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        std::error_code error;
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
+        if (error)
+            throwCreateError(path, error.value());
+        target = resolved;
+    }
+
+    struct stat info
+    { };
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists) {
+        if (S_ISDIR(info.st_mode))
+            throwCreateError(path, EISDIR);
+        // A read-only file stays read-only: the rename below would otherwise replace it anyway.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            throwCreateError(path, errno);
+    }
+    // Non-regular targets (devices, FIFOs) are written in place; renaming over them would replace them.
+    const bool inPlaceOnly = exists && !S_ISREG(info.st_mode);
+
+    std::string temporary;
+    int fd = -1;
+    int createError = 0;
+    if (!inPlaceOnly) {
+        const mode_t mode = exists ? (info.st_mode & 07777) : 0666;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temporary = temporaryName(target);
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0 || errno != EEXIST)
+                break;
+        }
+        createError = fd < 0 ? errno : 0;
+        if (fd >= 0 && exists) {
+            // The umask must not narrow the permissions the file already had; ownership is kept when
+            // allowed.
+            ::fchmod(fd, info.st_mode & 07777);
+            if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+                // Not permitted for others' files; the file then belongs to the user who saved it.
+            }
+        }
+    }
+
+    if (fd < 0) {
+        // A folder that does not let us create a file may still hold a writable target.
+        const bool folderRefused = createError == EACCES || createError == EPERM || createError == EROFS;
+        if (!inPlaceOnly && !(exists && folderRefused))
+            throwCreateError(path, createError);
+        FileDescriptor direct(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (direct.get() < 0)
+            throwCreateError(path, errno);
+        if (!writeAndClose(direct, first, second, false))
+            throw EditorError("Stream write error");
+        return;
+    }
+
+    FileDescriptor file(fd);
+    if (!writeAndClose(file, first, second, true)) {
+        ::unlink(temporary.c_str());
+        throw EditorError("Stream write error");
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throwCreateError(path, error);
+    }
+}
+
+} // namespace tagsmith

@@ -1,0 +1,22 @@
+// Reading a whole file and saving bytes safely, with the error texts the user sees.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tagsmith {
+
+class FileIo
+{
+public:
+    // All bytes of a regular file; throws EditorError("Cannot open file ...") otherwise.
+    static std::string readAll(const std::string &path);
+    // Replaces the file's contents by first followed by second. Writes a temporary file beside the
+    // target and renames it over, so a failed save leaves the old file as it was.
+    static void writeAll(const std::string &path, std::string_view first, std::string_view second);
+
+    // The absolute form of path for messages, without resolving links; an empty path stays empty.
+    static std::string fullPath(const std::string &path);
+};
+
+} // namespace tagsmith

@@ -1,0 +1,454 @@
+// The text model's operations and the order in which they tell observers and the change handler.
+#include "TextModel.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "FileIo.h"
+#include "GapBuffer.h"
+#include "LineIndex.h"
+
+namespace tagsmith {
+
+namespace {
+
+constexpr int64_t Capacity = std::numeric_limits<int32_t>::max();
+
+void checkCapacity(size_t size)
+{
+    if (size > static_cast<size_t>(Capacity))
+        throw EditorError("Text exceeds memo capacity");
+}
+
+// Size of text after toCrLf, or -1 when nothing would change.
+int64_t crLfSize(std::string_view text)
+{
+    int64_t extra = 0;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            if (i + 1 < n && text[i + 1] == '\n')
+                ++i;
+            else
+                ++extra;
+        } else if (c == '\n') {
+            ++extra;
+        }
+    }
+    return extra == 0 ? -1 : static_cast<int64_t>(n) + extra;
+}
+
+std::string convertCrLf(std::string_view text, size_t size)
+{
+    std::string out;
+    out.reserve(size);
+    const size_t n = text.size();
+    size_t runStart = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        out.append(text.substr(runStart, i - runStart));
+        out.append("\r\n");
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+            ++i;
+        runStart = i + 1;
+    }
+    out.append(text.substr(runStart));
+    return out;
+}
+
+} // namespace
+
+std::string toCrLf(std::string_view text)
+{
+    const int64_t size = crLfSize(text);
+    return size < 0 ? std::string(text) : convertCrLf(text, static_cast<size_t>(size));
+}
+
+TextModel::TextModel()
+    : m_buffer(std::make_unique<GapBuffer>())
+    , m_lines(std::make_unique<LineIndex>())
+{ }
+
+TextModel::~TextModel() = default;
+
+int32_t TextModel::length() const
+{
+    return m_buffer->length();
+}
+
+std::string TextModel::text() const
+{
+    return m_buffer->range(0, m_buffer->length());
+}
+
+std::string TextModel::textRange(int32_t position, int32_t length) const
+{
+    const int32_t start = std::clamp(position, 0, m_buffer->length());
+    const int32_t count = std::clamp(length, 0, m_buffer->length() - start);
+    return m_buffer->range(start, count);
+}
+
+char TextModel::at(int32_t position) const
+{
+    return position >= 0 && position < m_buffer->length() ? m_buffer->at(position) : '\0';
+}
+
+std::string TextModel::selectedText() const
+{
+    return m_buffer->range(m_selStart, m_selLength);
+}
+
+bool TextModel::canUndo() const
+{
+    return m_undo.kind != UndoStep::Kind::None;
+}
+
+int32_t TextModel::lineCount() const
+{
+    if (m_displayRows)
+        return m_displayRows->rowCount();
+    const int32_t len = m_buffer->length();
+    if (len == 0)
+        return 0;
+    const int32_t lines = m_lines->lineCount();
+    // The empty line after a final CR LF is not part of the line list.
+    return m_lines->lineStart(lines - 1) == len ? lines - 1 : lines;
+}
+
+std::string TextModel::line(int32_t index) const
+{
+    if (index < 0 || index >= lineCount())
+        return {};
+    if (m_displayRows) {
+        std::string row = m_displayRows->row(index);
+        if (row.size() > static_cast<size_t>(MaxLineLength))
+            row.resize(MaxLineLength);
+        return row;
+    }
+    const int32_t start = lineStart(index);
+    return m_buffer->range(start, std::min(lineEnd(index) - start, MaxLineLength));
+}
+
+int32_t TextModel::documentLineCount() const
+{
+    return m_lines->lineCount();
+}
+
+int32_t TextModel::lineStart(int32_t line) const
+{
+    if (line <= 0)
+        return 0;
+    if (line >= m_lines->lineCount())
+        return m_buffer->length();
+    return m_lines->lineStart(line);
+}
+
+int32_t TextModel::lineEnd(int32_t line) const
+{
+    if (line < 0)
+        return 0;
+    if (line + 1 >= m_lines->lineCount())
+        return m_buffer->length();
+    return m_lines->lineStart(line + 1) - 2;
+}
+
+int32_t TextModel::lineFromPosition(int32_t position) const
+{
+    return m_lines->lineFromPosition(std::clamp(position, 0, m_buffer->length()));
+}
+
+void TextModel::replaceRange(int32_t position, int32_t removedLength, std::string_view inserted)
+{
+    checkCapacity(static_cast<size_t>(m_buffer->length() - removedLength) + inserted.size());
+    m_buffer->replace(position, removedLength, inserted);
+    const auto insertedLength = static_cast<int32_t>(inserted.size());
+    m_lines->replaced(*m_buffer, position, removedLength, insertedLength);
+    // Index loop: an observer may remove itself while being told.
+    for (size_t i = 0; i < m_observers.size(); ++i)
+        m_observers[i]->textReplaced(position, removedLength, insertedLength);
+}
+
+void TextModel::replaceWhole(std::string_view text)
+{
+    // Only the changed middle is replaced, so the view and the line index redo as little as possible.
+    const int32_t prefix = m_buffer->commonPrefix(text);
+    const int32_t limit = std::min<int32_t>(m_buffer->length(), static_cast<int32_t>(text.size())) - prefix;
+    const int32_t suffix = m_buffer->commonSuffix(text, limit);
+    const int32_t removed = m_buffer->length() - prefix - suffix;
+    replaceRange(prefix, removed, text.substr(prefix, text.size() - prefix - suffix));
+}
+
+void TextModel::notifySelection(bool scroll)
+{
+    for (size_t i = 0; i < m_observers.size(); ++i)
+        m_observers[i]->selectionSet(scroll);
+}
+
+void TextModel::notifyChange()
+{
+    if (m_changeHandler)
+        m_changeHandler();
+}
+
+void TextModel::assignText(std::string_view text)
+{
+    checkCapacity(text.size());
+    if (m_buffer->equals(text))
+        return;
+    replaceWhole(text);
+    m_selStart = 0;
+    m_selLength = 0;
+    m_undo = {};
+    notifySelection(true);
+    notifyChange();
+}
+
+void TextModel::writeText(std::string_view text)
+{
+    const int64_t size = crLfSize(text);
+    if (size < 0) {
+        assignText(text); // already CR LF throughout: no copy of a large text
+        return;
+    }
+    checkCapacity(static_cast<size_t>(size));
+    assignText(convertCrLf(text, static_cast<size_t>(size)));
+}
+
+void TextModel::setSelStart(int32_t position)
+{
+    m_selStart = std::clamp(position, 0, m_buffer->length());
+    m_selLength = 0;
+    endTypingRun();
+    notifySelection(false);
+}
+
+void TextModel::setSelLength(int32_t length)
+{
+    m_selLength = std::clamp(length, 0, m_buffer->length() - m_selStart);
+    endTypingRun();
+    notifySelection(true);
+}
+
+void TextModel::replaceSelection(std::string_view text)
+{
+    // Like the native control's replace-selection message, this notifies on every call, even when an
+    // empty text replaces an empty selection.
+    if (m_selLength > 0 || !text.empty())
+        replaceRange(m_selStart, m_selLength, text);
+    m_selStart += static_cast<int32_t>(text.size());
+    m_selLength = 0;
+    m_undo = {};
+    notifySelection(true);
+    notifyChange();
+}
+
+void TextModel::deleteSelection()
+{
+    if (m_selLength == 0)
+        return;
+    userReplace(m_selStart, m_selLength, {}, UndoStep::Kind::Other);
+}
+
+void TextModel::selectAll()
+{
+    m_selStart = 0;
+    m_selLength = m_buffer->length();
+    endTypingRun();
+    notifySelection(false);
+}
+
+void TextModel::clear()
+{
+    // The change handler stays silent here: the caller resets the document state itself.
+    if (m_buffer->length() > 0)
+        replaceRange(0, m_buffer->length(), {});
+    m_selStart = 0;
+    m_selLength = 0;
+    m_undo = {};
+    notifySelection(true);
+}
+
+void TextModel::append(std::string_view text)
+{
+    const int32_t len = m_buffer->length();
+    const bool endsWithBreak = len >= 2 && m_buffer->at(len - 2) == '\r' && m_buffer->at(len - 1) == '\n';
+    std::string inserted;
+    inserted.reserve(text.size() + 2);
+    if (len == 0 || endsWithBreak) {
+        inserted.append(text);
+        inserted.append("\r\n");
+    } else {
+        inserted.append("\r\n");
+        inserted.append(text);
+    }
+    replaceRange(len, 0, inserted);
+    m_selStart = m_buffer->length();
+    m_selLength = 0;
+    m_undo = {};
+    notifySelection(true);
+    notifyChange();
+}
+
+void TextModel::load(const std::string &path)
+{
+    writeText(FileIo::readAll(path));
+}
+
+void TextModel::save(const std::string &path) const
+{
+    FileIo::writeAll(path, m_buffer->firstSegment(), m_buffer->secondSegment());
+}
+
+void TextModel::userReplace(
+    int32_t position, int32_t removedLength, std::string_view inserted, UndoStep::Kind kind)
+{
+    if (removedLength == 0 && inserted.empty())
+        return;
+    std::string removed = m_buffer->range(position, removedLength);
+    replaceRange(position, removedLength, inserted);
+    m_undo = {kind, position, std::move(removed), std::string(inserted)};
+    m_selStart = position + static_cast<int32_t>(inserted.size());
+    m_selLength = 0;
+    notifySelection(true);
+    notifyChange();
+}
+
+void TextModel::finishUserEdit()
+{
+    m_selLength = 0;
+    notifySelection(true);
+    notifyChange();
+}
+
+void TextModel::endTypingRun()
+{
+    if (m_undo.kind == UndoStep::Kind::Typing || m_undo.kind == UndoStep::Kind::Backspace
+        || m_undo.kind == UndoStep::Kind::DeleteForward)
+        m_undo.kind = UndoStep::Kind::Other;
+}
+
+void TextModel::typeText(std::string_view text)
+{
+    const bool extendsRun = m_undo.kind == UndoStep::Kind::Typing && m_selLength == 0
+        && m_selStart == m_undo.position + static_cast<int32_t>(m_undo.inserted.size());
+    if (!extendsRun) {
+        userReplace(m_selStart, m_selLength, text, UndoStep::Kind::Typing);
+        return;
+    }
+    if (text.empty())
+        return;
+    replaceRange(m_selStart, 0, text);
+    m_undo.inserted.append(text);
+    m_selStart += static_cast<int32_t>(text.size());
+    finishUserEdit();
+}
+
+void TextModel::backspace()
+{
+    if (m_selLength > 0) {
+        userReplace(m_selStart, m_selLength, {}, UndoStep::Kind::Backspace);
+        return;
+    }
+    const int32_t caret = m_selStart;
+    if (caret == 0)
+        return;
+    const int32_t count
+        = caret >= 2 && m_buffer->at(caret - 2) == '\r' && m_buffer->at(caret - 1) == '\n' ? 2 : 1;
+    const int32_t from = caret - count;
+    const bool merges = (m_undo.kind == UndoStep::Kind::Typing || m_undo.kind == UndoStep::Kind::Backspace)
+        && caret == m_undo.position + static_cast<int32_t>(m_undo.inserted.size());
+    if (!merges) {
+        userReplace(from, count, {}, UndoStep::Kind::Backspace);
+        return;
+    }
+    // Backspacing over the run's own typed bytes takes them back out of the run; bytes before the run
+    // join what the step removed.
+    const std::string deleted = m_buffer->range(from, count);
+    replaceRange(from, count, {});
+    const auto typed = static_cast<int32_t>(m_undo.inserted.size());
+    const int32_t fromRun = std::min(count, typed);
+    m_undo.inserted.resize(typed - fromRun);
+    if (count > fromRun) {
+        m_undo.removed.insert(0, deleted.substr(0, count - fromRun));
+        m_undo.position -= count - fromRun;
+    }
+    m_selStart = from;
+    finishUserEdit();
+}
+
+void TextModel::deleteForward()
+{
+    if (m_selLength > 0) {
+        userReplace(m_selStart, m_selLength, {}, UndoStep::Kind::DeleteForward);
+        return;
+    }
+    const int32_t caret = m_selStart;
+    const int32_t len = m_buffer->length();
+    if (caret >= len)
+        return;
+    const int32_t count
+        = caret + 1 < len && m_buffer->at(caret) == '\r' && m_buffer->at(caret + 1) == '\n' ? 2 : 1;
+    const bool merges
+        = m_undo.kind == UndoStep::Kind::DeleteForward && m_undo.inserted.empty() && caret == m_undo.position;
+    if (!merges) {
+        userReplace(caret, count, {}, UndoStep::Kind::DeleteForward);
+        return;
+    }
+    m_undo.removed.append(m_buffer->range(caret, count));
+    replaceRange(caret, count, {});
+    finishUserEdit();
+}
+
+std::string TextModel::cut()
+{
+    if (m_selLength == 0)
+        return {};
+    std::string removed = selectedText();
+    userReplace(m_selStart, m_selLength, {}, UndoStep::Kind::Other);
+    return removed;
+}
+
+void TextModel::paste(std::string_view text)
+{
+    userReplace(m_selStart, m_selLength, text, UndoStep::Kind::Other);
+}
+
+void TextModel::undo()
+{
+    if (m_undo.kind == UndoStep::Kind::None)
+        return;
+    UndoStep step = std::move(m_undo);
+    replaceRange(step.position, static_cast<int32_t>(step.inserted.size()), step.removed);
+    // The undone change becomes the step, so a second undo redoes it.
+    m_undo = {UndoStep::Kind::Other, step.position, std::move(step.inserted), step.removed};
+    m_selStart = step.position;
+    m_selLength = static_cast<int32_t>(step.removed.size());
+    notifySelection(true);
+    notifyChange();
+}
+
+void TextModel::setSelectionFromView(int32_t start, int32_t length)
+{
+    const int32_t newStart = std::clamp(start, 0, m_buffer->length());
+    const int32_t newLength = std::clamp(length, 0, m_buffer->length() - newStart);
+    if (newStart != m_selStart || newLength != m_selLength)
+        endTypingRun();
+    m_selStart = newStart;
+    m_selLength = newLength;
+}
+
+void TextModel::addObserver(TextModelObserver *observer)
+{
+    if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void TextModel::removeObserver(TextModelObserver *observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+} // namespace tagsmith

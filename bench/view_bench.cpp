@@ -1,0 +1,136 @@
+// Times the window on a 50 MB document: loading and painting against bare QScintilla, typing, whole-text writes.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <Qsci/qsciscintilla.h>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "CodeEditor.h"
+#include "MAIN.h"
+#include "TextCodec.h"
+
+using namespace tagsmith;
+
+namespace {
+
+std::string makeDocument(size_t targetBytes)
+{
+    std::string text;
+    text.reserve(targetBytes + 128);
+    const std::string line = "<p class=\"x\">Merhaba d\xFCnya \xFE\xF0\xFD\xDD \xC7 some more text here</p>\r\n";
+    while (text.size() < targetBytes)
+        text += line;
+    return text;
+}
+
+double medianMs(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const size_t size = argc > 1 ? std::stoul(argv[1]) * 1024 * 1024 : 50u * 1024 * 1024;
+    const int runs = 3;
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("big.html").toStdString();
+    const std::string doc = makeDocument(size);
+    {
+        QFile f(QString::fromStdString(path));
+        f.open(QIODevice::WriteOnly);
+        f.write(doc.data(), qint64(doc.size()));
+    }
+    Cp1254Codec codec;
+    std::string utf8;
+    codec.appendUtf8(utf8, doc);
+    std::printf("document: %.1f MB, %zu lines, %.1f MB as UTF-8\n", doc.size() / 1048576.0,
+                size_t(std::count(doc.begin(), doc.end(), '\n')), utf8.size() / 1048576.0);
+
+    std::vector<double> bare, ours;
+    for (int r = 0; r < runs; ++r) {
+        {
+            QsciScintilla sci;
+            sci.setUtf8(true);
+            sci.resize(1000, 700);
+            sci.show();
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            sci.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, utf8.c_str());
+            sci.repaint();
+            bare.push_back(t.nsecsElapsed() / 1e6);
+        }
+        {
+            TAppForm form;
+            form.resize(1000, 700);
+            form.show();
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            form.model().load(path);
+            form.code()->repaint();
+            ours.push_back(t.nsecsElapsed() / 1e6);
+            form.state().clearMark();
+        }
+    }
+    std::printf("load + paint: bare QScintilla (UTF-8 text given) %.0f ms, window (file load) %.0f ms, ratio %.2f\n",
+                medianMs(bare), medianMs(ours), medianMs(ours) / medianMs(bare));
+
+    TAppForm form;
+    form.resize(1000, 700);
+    form.show();
+    form.model().load(path);
+    QApplication::processEvents();
+    form.code()->setFocus();
+    form.model().setSelStart(int32_t(doc.size() / 2));
+    std::vector<double> typing;
+    for (int i = 0; i < 2000; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QElapsedTimer t;
+        t.start();
+        QApplication::sendEvent(form.code(), &press);
+        typing.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::vector<double> backspace;
+    for (int i = 0; i < 2000; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QElapsedTimer t;
+        t.start();
+        QApplication::sendEvent(form.code(), &press);
+        backspace.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("typing one character mid-document (model, view, counters): median %.3f ms, max %.3f ms; "
+                "panels %s / %s\n",
+                medianMs(typing), *std::max_element(typing.begin(), typing.end()),
+                qPrintable(form.panel(2)->text()), qPrintable(form.panel(3)->text()));
+    std::printf("backspace mid-document: median %.3f ms, max %.3f ms\n", medianMs(backspace),
+                *std::max_element(backspace.begin(), backspace.end()));
+
+    std::vector<double> writes, assigns;
+    for (int r = 0; r < runs; ++r) {
+        std::string changed = form.model().text();
+        changed[changed.size() / 3] = char('A' + r);
+        QElapsedTimer t;
+        t.start();
+        form.model().writeText(changed);
+        writes.push_back(t.nsecsElapsed() / 1e6);
+        changed[changed.size() / 2] = char('a' + r);
+        t.restart();
+        form.model().assignText(changed);
+        assigns.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("whole-text write, one byte changed: median %.0f ms; text assignment: median %.0f ms\n",
+                medianMs(writes), medianMs(assigns));
+    form.state().clearMark();
+    return 0;
+}

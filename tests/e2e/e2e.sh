@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Starts the real program on its own Xvfb display, types into it, saves with Ctrl+S and checks the file.
+# Usage: e2e.sh path/to/tagsmith output-folder
+set -euo pipefail
+app=$1
+out=$2
+rm -rf "$out" && mkdir -p "$out"
+unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=xcb
+
+display=""
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free display"; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Starts the program and waits for a window with the given title; sets $win.
+start() {
+    local title=$1; shift
+    "$app" "$@" >"$out/app.log" 2>&1 &
+    app_pid=$!
+    win=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
+        fail "no window titled '$title'"
+    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+    sleep 0.5
+}
+
+stop() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+}
+
+shot() { import -window root "$out/$1.png" 2>/dev/null || echo "(no screenshot: $1)"; }
+
+# 1. No file: the template, typed text, Ctrl+S through the real save dialog.
+start "Noname - Tagsmith"
+xdotool type --delay 30 "Typed "
+sleep 0.3
+shot started
+xdotool key ctrl+s
+sleep 1.5
+shot save-dialog
+xdotool key ctrl+a
+xdotool type --delay 20 "$out/first"
+xdotool key Return
+for _ in $(seq 50); do [ -f "$out/first.html" ] && break; sleep 0.1; done
+[ -f "$out/first.html" ] || fail "the save dialog wrote no first.html"
+printf '<HTML>\r\n<HEAD>\r\n<TITLE>New Page</TITLE>\r\n</HEAD>\r\n<BODY>\r\nTyped Hello World\r\n</BODY>\r\n</HTML>\r\n' >"$out/first.expected"
+cmp "$out/first.html" "$out/first.expected" || fail "first.html differs from what was typed"
+timeout 10 xdotool search --sync --onlyvisible --name "^first.html - Tagsmith\$" >/dev/null || fail "title after save"
+stop
+
+# 2. A file named on the command line (with a space and capitals), typed into, saved with CR LF breaks.
+mkdir -p "$out/My Sites"
+printf 'line one\nline two\n' >"$out/My Sites/Index.HTML"
+start "Index.HTML - Tagsmith" "$out/My Sites/Index.HTML"
+xdotool key ctrl+End
+xdotool type --delay 30 "end"
+xdotool key ctrl+s
+sleep 1
+shot saved
+printf 'line one\r\nline two\r\nend' >"$out/second.expected"
+cmp "$out/My Sites/Index.HTML" "$out/second.expected" || fail "Index.HTML was not saved as typed"
+stop
+
+echo "e2e: 2 passed, 0 failed"

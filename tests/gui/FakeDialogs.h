@@ -1,0 +1,57 @@
+// Scripted answers for the window's dialogs, recording every question asked.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+#include "Dialogs.h"
+
+namespace tagsmith {
+
+class FakeDialogs : public Dialogs
+{
+public:
+    Answer askYesNoCancel(const std::string &text) override
+    {
+        questions.append(QString::fromStdString(text));
+        if (answers.empty())
+            return Answer::Cancel;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<std::string> chooseSaveFile(const std::optional<std::string> &initialName) override
+    {
+        saveDialogInitialNames.append(initialName ? QString::fromStdString(*initialName) : QStringLiteral("<last>"));
+        return next(saveFiles);
+    }
+    std::optional<std::string> chooseOpenFile() override
+    {
+        ++openDialogCount;
+        return next(openFiles);
+    }
+    void showError(const QString &message) override { errors.append(errorBoxText(message)); }
+    void showInformation(const QString &message) override { information.append(message); }
+
+    std::deque<Answer> answers;
+    std::deque<std::optional<std::string>> saveFiles;
+    std::deque<std::optional<std::string>> openFiles;
+    QStringList questions;
+    QStringList saveDialogInitialNames;
+    int openDialogCount = 0;
+    QStringList errors;
+    QStringList information;
+
+private:
+    static std::optional<std::string> next(std::deque<std::optional<std::string>> &queue)
+    {
+        if (queue.empty())
+            return std::nullopt;
+        auto v = queue.front();
+        queue.pop_front();
+        return v;
+    }
+};
+
+} // namespace tagsmith

@@ -67,6 +67,9 @@ CodeEditor::CodeEditor(QWidget *parent)
     setMarginLineNumbers(0, false);
     setMarginWidth(0, 0);
     setWrapMode(WrapNone);
+    // The horizontal scroll range follows the longest line shown, not a fixed guess.
+    send(SCI_SETSCROLLWIDTH, 1);
+    send(SCI_SETSCROLLWIDTHTRACKING, 1);
     setCaretLineVisible(false);
     setAutoIndent(false);
     setBraceMatching(NoBraceMatch);

@@ -87,6 +87,7 @@ TAppForm::TAppForm(Dialogs *dialogs, QWidget *parent)
     });
 
     FormCreate();
+    code()->setFocus();
 }
 
 TAppForm::~TAppForm()

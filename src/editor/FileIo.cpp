@@ -95,7 +95,8 @@ std::string FileIo::fullPath(const std::string &path)
         return path;
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
+    // ".." is folded by name like a full-path lookup does; links stay unresolved.
+    return error ? path : absolute.lexically_normal().string();
 }
 
 std::string FileIo::readAll(const std::string &path)

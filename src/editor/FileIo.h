@@ -15,7 +15,8 @@ public:
     // target and renames it over, so a failed save leaves the old file as it was.
     static void writeAll(const std::string &path, std::string_view first, std::string_view second);
 
-    // The absolute form of path for messages, without resolving links; an empty path stays empty.
+    // The absolute form of path for messages, ".." folded but links not resolved; an empty path stays
+    // empty.
     static std::string fullPath(const std::string &path);
 };
 

@@ -1,0 +1,313 @@
+// Tests of load and save: byte-exact round trips, error texts, safe replacement of the target.
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TextModel.h"
+
+using namespace tagsmith;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+std::string path(const QString &p)
+{
+    return p.toStdString();
+}
+
+QString errorOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const EditorError &error) {
+        return QString::fromStdString(error.what());
+    }
+    return QStringLiteral("<no error>");
+}
+
+// Runs body in a forked child and returns what it reported; for process-wide settings (user id,
+// file size limit) that the test process must not keep.
+QString inChild(const std::function<QString()> &body)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return QStringLiteral("<pipe failed>");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const QByteArray report = body().toUtf8();
+        const ssize_t written = ::write(fds[1], report.constData(), report.size());
+        ::_exit(written == report.size() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray report;
+    char buffer[512];
+    ssize_t got;
+    while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        report.append(buffer, got);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status))
+        return QStringLiteral("<child died: signal %1>").arg(WTERMSIG(status));
+    return QString::fromUtf8(report);
+}
+
+bool dropPrivileges()
+{
+    return ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestFileIo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_model = std::make_unique<TextModel>();
+        m_changes = 0;
+        m_model->setChangeHandler([this] { ++m_changes; });
+    }
+
+    void roundTrip_data();
+    void roundTrip();
+    void loadingEqualTextChangesNothing();
+    void loadErrors_data();
+    void loadErrors();
+    void saveThroughSymlinkReplacesTarget();
+    void saveKeepsPermissionBits();
+    void saveErrors();
+    void failedWriteKeepsOldFile();
+    void unprivilegedErrors();
+
+private:
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TextModel> m_model;
+    int m_changes = 0;
+};
+
+void TestFileIo::roundTrip_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("CR LF only: byte for byte") << "crlf_only.html"
+                                               << "crlf_only.html";
+    QTest::newRow("LF file saves with CR LF") << "lf_only.html"
+                                              << "lf_only.saved.html";
+    QTest::newRow("mixed breaks") << "mixed_breaks.txt"
+                                  << "mixed_breaks.saved.txt";
+    QTest::newRow("all 256 byte values") << "all_bytes.bin"
+                                         << "all_bytes.saved.bin";
+    QTest::newRow("zero byte kept") << "zero_byte.txt"
+                                    << "zero_byte.txt";
+}
+
+void TestFileIo::roundTrip()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, saved);
+    const QString data = QStringLiteral(TAGSMITH_TEST_DATA "/");
+    m_model->load(path(data + source));
+    QCOMPARE(m_changes, 1);
+    QCOMPARE(m_model->selStart(), 0);
+    m_model->save(path(file("out")));
+    QCOMPARE(readFile(file("out")), readFile(data + saved));
+    // Saving over an existing file replaces it completely, and nothing else is left in the folder.
+    m_model->assignText("x");
+    m_model->save(path(file("out")));
+    QCOMPARE(readFile(file("out")), QByteArray("x"));
+    QCOMPARE(entries(m_dir->path()), QStringList {"out"});
+}
+
+void TestFileIo::loadingEqualTextChangesNothing()
+{
+    writeFile(file("a.txt"), "a\nb");
+    m_model->assignText("a\r\nb");
+    m_model->setSelStart(2);
+    m_changes = 0;
+    m_model->load(path(file("a.txt")));
+    QCOMPARE(m_changes, 0);
+    QCOMPARE(m_model->selStart(), 2);
+}
+
+void TestFileIo::loadErrors_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing file") << "missing"
+                                  << "No such file or directory";
+    QTest::newRow("directory") << "directory"
+                               << "Is a directory";
+    QTest::newRow("FIFO without writer") << "fifo"
+                                         << "Not a regular file";
+    QTest::newRow("device") << "device"
+                            << "Not a regular file";
+}
+
+void TestFileIo::loadErrors()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QString target = file("thing");
+    if (kind == "directory")
+        QVERIFY(QDir().mkdir(target));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(target.toLocal8Bit().constData(), 0644), 0);
+    else if (kind == "device")
+        target = "/dev/null";
+    m_model->assignText("kept");
+    m_changes = 0;
+
+    // A relative name is reported with its absolute path.
+    const QString given = kind == "device" ? target : QDir::current().relativeFilePath(target);
+    QCOMPARE(errorOf([&] { m_model->load(path(given)); }),
+        QStringLiteral("Cannot open file \"%1\". %2").arg(target, reason));
+    QCOMPARE(m_model->text(), std::string("kept"));
+    QCOMPARE(m_changes, 0);
+
+    QCOMPARE(errorOf([&] { m_model->load(""); }),
+        QStringLiteral("Cannot open file \"\". No such file or directory"));
+}
+
+void TestFileIo::saveThroughSymlinkReplacesTarget()
+{
+    QVERIFY(QDir().mkdir(file("real")));
+    writeFile(file("real/page.html"), "old");
+    QVERIFY(QFile::link(file("real/page.html"), file("link.html")));
+    m_model->assignText("new\r\n");
+    m_model->save(path(file("link.html")));
+    QVERIFY(QFileInfo(file("link.html")).isSymLink());
+    QCOMPARE(readFile(file("real/page.html")), QByteArray("new\r\n"));
+    QCOMPARE(entries(file("real")), QStringList {"page.html"});
+}
+
+void TestFileIo::saveKeepsPermissionBits()
+{
+    writeFile(file("script.cgi"), "old");
+    QCOMPARE(::chmod(file("script.cgi").toLocal8Bit().constData(), 0751), 0);
+    m_model->assignText("new");
+    m_model->save(path(file("script.cgi")));
+    struct stat info
+    { };
+    QCOMPARE(::stat(file("script.cgi").toLocal8Bit().constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0751));
+
+    // A new file gets the usual permissions, narrowed by the umask.
+    const mode_t mask = ::umask(022);
+    m_model->save(path(file("fresh.html")));
+    ::umask(mask);
+    QCOMPARE(::stat(file("fresh.html").toLocal8Bit().constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0644));
+}
+
+void TestFileIo::saveErrors()
+{
+    m_model->assignText("x");
+    const QString missing = file("no/such/folder.html");
+    QCOMPARE(errorOf([&] { m_model->save(path(missing)); }),
+        QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(missing));
+    QVERIFY(QDir().mkdir(file("dir")));
+    QCOMPARE(errorOf([&] { m_model->save(path(file("dir"))); }),
+        QStringLiteral("Cannot create file \"%1\". Is a directory").arg(file("dir")));
+    QCOMPARE(errorOf([&] { m_model->save(""); }),
+        QStringLiteral("Cannot create file \"\". No such file or directory"));
+}
+
+void TestFileIo::failedWriteKeepsOldFile()
+{
+    const QByteArray old("old contents\r\n");
+    writeFile(file("page.html"), old);
+    m_model->assignText(std::string(100000, 'n'));
+    const QString report = inChild([&] {
+        // Without ignoring SIGXFSZ the process would be killed instead of getting EFBIG.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return errorOf([&] { m_model->save(path(file("page.html"))); });
+    });
+    QCOMPARE(report, QStringLiteral("Stream write error"));
+    QCOMPARE(readFile(file("page.html")), old);
+    QCOMPARE(entries(m_dir->path()), QStringList {"page.html"});
+}
+
+void TestFileIo::unprivilegedErrors()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to switch to an unprivileged user");
+    QCOMPARE(::chmod(m_dir->path().toLocal8Bit().constData(), 0755), 0);
+    // A folder only root may write to, holding a file the user may write and one the user may not read.
+    QVERIFY(QDir().mkdir(file("locked")));
+    writeFile(file("locked/writable.html"), "old");
+    QCOMPARE(::chown(file("locked/writable.html").toLocal8Bit().constData(), 65534, 65534), 0);
+    writeFile(file("locked/secret.html"), "secret");
+    QCOMPARE(::chmod(file("locked/secret.html").toLocal8Bit().constData(), 0600), 0);
+    // The user's own folder with a read-only file.
+    QVERIFY(QDir().mkdir(file("own")));
+    QCOMPARE(::chown(file("own").toLocal8Bit().constData(), 65534, 65534), 0);
+    writeFile(file("own/readonly.html"), "ro");
+    QCOMPARE(::chown(file("own/readonly.html").toLocal8Bit().constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(file("own/readonly.html").toLocal8Bit().constData(), 0444), 0);
+
+    m_model->assignText("new");
+    const QString report = inChild([&] {
+        if (!dropPrivileges())
+            return QStringLiteral("<cannot drop privileges>");
+        QStringList lines;
+        lines << errorOf([&] { m_model->save(path(file("locked/new.html"))); });
+        lines << errorOf([&] { m_model->save(path(file("locked/writable.html"))); });
+        lines << errorOf([&] { m_model->save(path(file("own/readonly.html"))); });
+        lines << errorOf([&] { m_model->load(path(file("locked/secret.html"))); });
+        return lines.join('\n');
+    });
+    if (report == "<cannot drop privileges>")
+        QSKIP("cannot switch to an unprivileged user");
+    const QStringList lines = report.split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0],
+        QStringLiteral("Cannot create file \"%1\". Permission denied").arg(file("locked/new.html")));
+    // The folder refuses a temporary file, so the writable file is written in place.
+    QCOMPARE(lines[1], QStringLiteral("<no error>"));
+    QCOMPARE(readFile(file("locked/writable.html")), QByteArray("new"));
+    QCOMPARE(lines[2],
+        QStringLiteral("Cannot create file \"%1\". Permission denied").arg(file("own/readonly.html")));
+    QCOMPARE(readFile(file("own/readonly.html")), QByteArray("ro"));
+    QCOMPARE(lines[3],
+        QStringLiteral("Cannot open file \"%1\". Permission denied").arg(file("locked/secret.html")));
+    QCOMPARE(entries(file("locked")), (QStringList {"secret.html", "writable.html"}));
+    QCOMPARE(entries(file("own")), QStringList {"readonly.html"});
+}
+
+QTEST_GUILESS_MAIN(TestFileIo)
+#include "tst_fileio.moc"

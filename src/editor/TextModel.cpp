@@ -201,7 +201,7 @@ void TextModel::assignText(std::string_view text)
     replaceWhole(text);
     m_selStart = 0;
     m_selLength = 0;
-    m_undo = {};
+    setUndo({});
     notifySelection(true);
     notifyChange();
 }
@@ -240,7 +240,7 @@ void TextModel::replaceSelection(std::string_view text)
         replaceRange(m_selStart, m_selLength, text);
     m_selStart += static_cast<int32_t>(text.size());
     m_selLength = 0;
-    m_undo = {};
+    setUndo({});
     notifySelection(true);
     notifyChange();
 }
@@ -267,7 +267,7 @@ void TextModel::clear()
         replaceRange(0, m_buffer->length(), {});
     m_selStart = 0;
     m_selLength = 0;
-    m_undo = {};
+    setUndo({});
     notifySelection(true);
 }
 
@@ -287,7 +287,7 @@ void TextModel::append(std::string_view text)
     replaceRange(len, 0, inserted);
     m_selStart = m_buffer->length();
     m_selLength = 0;
-    m_undo = {};
+    setUndo({});
     notifySelection(true);
     notifyChange();
 }
@@ -309,7 +309,7 @@ void TextModel::userReplace(
         return;
     std::string removed = m_buffer->range(position, removedLength);
     replaceRange(position, removedLength, inserted);
-    m_undo = {kind, position, std::move(removed), std::string(inserted)};
+    setUndo({kind, position, std::move(removed), std::string(inserted)});
     m_selStart = position + static_cast<int32_t>(inserted.size());
     m_selLength = 0;
     notifySelection(true);
@@ -321,6 +321,12 @@ void TextModel::finishUserEdit()
     m_selLength = 0;
     notifySelection(true);
     notifyChange();
+}
+
+void TextModel::setUndo(UndoStep step)
+{
+    m_undo = std::move(step);
+    m_backspacedReversed.clear();
 }
 
 void TextModel::endTypingRun()
@@ -372,7 +378,8 @@ void TextModel::backspace()
     const int32_t fromRun = std::min(count, typed);
     m_undo.inserted.resize(typed - fromRun);
     if (count > fromRun) {
-        m_undo.removed.insert(0, deleted.substr(0, count - fromRun));
+        const std::string_view before = std::string_view(deleted).substr(0, count - fromRun);
+        m_backspacedReversed.append(before.rbegin(), before.rend());
         m_undo.position -= count - fromRun;
     }
     m_selStart = from;
@@ -421,9 +428,10 @@ void TextModel::undo()
     if (m_undo.kind == UndoStep::Kind::None)
         return;
     UndoStep step = std::move(m_undo);
+    step.removed.insert(0, std::string(m_backspacedReversed.rbegin(), m_backspacedReversed.rend()));
     replaceRange(step.position, static_cast<int32_t>(step.inserted.size()), step.removed);
     // The undone change becomes the step, so a second undo redoes it.
-    m_undo = {UndoStep::Kind::Other, step.position, std::move(step.inserted), step.removed};
+    setUndo({UndoStep::Kind::Other, step.position, std::move(step.inserted), step.removed});
     m_selStart = step.position;
     m_selLength = static_cast<int32_t>(step.removed.size());
     notifySelection(true);

@@ -115,12 +115,16 @@ private:
     void notifyChange();
     void finishUserEdit();
     void endTypingRun();
+    void setUndo(UndoStep step);
 
     std::unique_ptr<GapBuffer> m_buffer;
     std::unique_ptr<LineIndex> m_lines;
     int32_t m_selStart = 0;
     int32_t m_selLength = 0;
     UndoStep m_undo;
+    // Bytes a run of backspaces took from before the step, last one first; kept apart so a long run
+    // appends instead of prepending to m_undo.removed each time.
+    std::string m_backspacedReversed;
     std::function<void()> m_changeHandler;
     std::vector<TextModelObserver *> m_observers;
     const DisplayRows *m_displayRows = nullptr;

@@ -2,6 +2,7 @@
 #include "TextModel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "FileIo.h"
@@ -20,19 +21,54 @@ void checkCapacity(size_t size)
         throw EditorError("Text exceeds memo capacity");
 }
 
+// Finds CR and LF bytes with memchr, which is several times faster than testing every byte, since
+// line breaks are a small part of a text.
+class BreakScanner
+{
+public:
+    explicit BreakScanner(std::string_view text)
+        : m_text(text)
+    {
+        m_nextCr = find('\r', 0);
+        m_nextLf = find('\n', 0);
+    }
+    // Offset of the next CR or LF at or after from, or the text's size.
+    size_t next(size_t from)
+    {
+        if (m_nextCr < from)
+            m_nextCr = find('\r', from);
+        if (m_nextLf < from)
+            m_nextLf = find('\n', from);
+        return std::min(m_nextCr, m_nextLf);
+    }
+
+private:
+    size_t find(char c, size_t from) const
+    {
+        if (from >= m_text.size())
+            return m_text.size();
+        const void *hit = std::memchr(m_text.data() + from, c, m_text.size() - from);
+        return hit ? static_cast<size_t>(static_cast<const char *>(hit) - m_text.data()) : m_text.size();
+    }
+
+    std::string_view m_text;
+    size_t m_nextCr;
+    size_t m_nextLf;
+};
+
 // Size of text after toCrLf, or -1 when nothing would change.
 int64_t crLfSize(std::string_view text)
 {
     int64_t extra = 0;
     const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '\r') {
+    BreakScanner scanner(text);
+    for (size_t i = scanner.next(0); i < n; i = scanner.next(i + 1)) {
+        if (text[i] == '\r') {
             if (i + 1 < n && text[i + 1] == '\n')
                 ++i;
             else
                 ++extra;
-        } else if (c == '\n') {
+        } else {
             ++extra;
         }
     }
@@ -44,14 +80,12 @@ std::string convertCrLf(std::string_view text, size_t size)
     std::string out;
     out.reserve(size);
     const size_t n = text.size();
+    BreakScanner scanner(text);
     size_t runStart = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
+    for (size_t i = scanner.next(0); i < n; i = scanner.next(i + 1)) {
         out.append(text.substr(runStart, i - runStart));
         out.append("\r\n");
-        if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')
             ++i;
         runStart = i + 1;
     }

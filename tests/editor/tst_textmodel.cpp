@@ -532,6 +532,17 @@ void TestTextModel::backspaceShrinksTypingRun()
     QCOMPARE(m_model->text(), std::string("ab"));
     m_model->undo();
     QCOMPARE(m_model->text(), std::string("az"));
+
+    // A run of backspaces before any typing, over a CR LF, undoes as one step.
+    m_model->assignText("ab\r\ncd");
+    m_model->setSelStart(6);
+    for (int i = 0; i < 4; ++i)
+        m_model->backspace();
+    QCOMPARE(m_model->text(), std::string("a"));
+    m_model->undo();
+    QCOMPARE(m_model->text(), std::string("ab\r\ncd"));
+    QCOMPARE(m_model->selStart(), 1);
+    QCOMPARE(m_model->selLength(), 5);
 }
 
 void TestTextModel::backspaceAndDeleteTakeCrLfAsOne_data()

@@ -142,7 +142,7 @@ void loadFile(benchmark::State &state)
     for (const std::string &path : paths)
         std::remove(path.c_str());
 }
-BENCHMARK(loadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadFile)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void saveFile(benchmark::State &state)
 {
@@ -175,6 +175,20 @@ void codecToUtf8(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(document().size()));
 }
 BENCHMARK(codecToUtf8)->Unit(benchmark::kMillisecond);
+
+void codecToUtf8ReusedBuffer(benchmark::State &state)
+{
+    // The conversion alone, without the page faults of a fresh 55 MB string.
+    const Cp1254Codec codec;
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        codec.appendUtf8(out, document());
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(document().size()));
+}
+BENCHMARK(codecToUtf8ReusedBuffer)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

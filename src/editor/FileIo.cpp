@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "EditorError.h"
+#include "LargeBlock.h"
 
 namespace tagsmith {
 
@@ -99,7 +100,7 @@ std::string FileIo::fullPath(const std::string &path)
     return error ? path : absolute.lexically_normal().string();
 }
 
-std::string FileIo::readAll(const std::string &path)
+void FileIo::readAll(const std::string &path, const std::function<void(std::string_view)> &use)
 {
     // O_NONBLOCK so that opening a FIFO without a writer cannot hang; only regular files are read.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -114,12 +115,16 @@ std::string FileIo::readAll(const std::string &path)
     if (!S_ISREG(info.st_mode))
         throw EditorError("Cannot open file \"" + fullPath(path) + "\". Not a regular file");
 
-    std::string bytes;
-    bytes.resize(static_cast<size_t>(info.st_size));
+    // One byte more than the size, so that reaching the end needs no second buffer.
+    LargeBlock bytes(static_cast<size_t>(info.st_size) + 1);
     size_t used = 0;
     for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() + 65536); // the file may have grown since fstat
+        if (used == bytes.size()) {
+            // The file has grown since fstat.
+            LargeBlock larger(bytes.size() * 2);
+            std::memcpy(larger.data(), bytes.data(), used);
+            bytes = std::move(larger);
+        }
         const ssize_t got = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             if (errno == EINTR || errno == EAGAIN)
@@ -130,8 +135,7 @@ std::string FileIo::readAll(const std::string &path)
             break;
         used += static_cast<size_t>(got);
     }
-    bytes.resize(used);
-    return bytes;
+    use(std::string_view(bytes.data(), used));
 }
 
 void FileIo::writeAll(const std::string &path, std::string_view first, std::string_view second)

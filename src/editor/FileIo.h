@@ -1,6 +1,7 @@
 // Reading a whole file and saving bytes safely, with the error texts the user sees.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,9 @@ namespace tagsmith {
 class FileIo
 {
 public:
-    // All bytes of a regular file; throws EditorError("Cannot open file ...") otherwise.
-    static std::string readAll(const std::string &path);
+    // Hands all bytes of a regular file to use, without an extra copy; throws
+    // EditorError("Cannot open file ...") when it cannot be read.
+    static void readAll(const std::string &path, const std::function<void(std::string_view)> &use);
     // Replaces the file's contents by first followed by second. Writes a temporary file beside the
     // target and renames it over, so a failed save leaves the old file as it was.
     static void writeAll(const std::string &path, std::string_view first, std::string_view second);

@@ -97,14 +97,14 @@ void GapBuffer::replace(int32_t position, int32_t removedLength, std::string_vie
     m_gapLength += removedLength;
     reserveGap(inserted.size());
     if (!inserted.empty())
-        std::memcpy(m_data.get() + m_gapStart, inserted.data(), inserted.size());
+        std::memcpy(m_data.data() + m_gapStart, inserted.data(), inserted.size());
     m_gapStart += static_cast<int32_t>(inserted.size());
     m_gapLength -= inserted.size();
 }
 
 void GapBuffer::moveGap(int32_t position)
 {
-    char *data = m_data.get();
+    char *data = m_data.data();
     if (position < m_gapStart)
         std::memmove(data + position + m_gapLength, data + position, m_gapStart - position);
     else if (position > m_gapStart)
@@ -116,18 +116,17 @@ void GapBuffer::reserveGap(size_t needed)
 {
     if (m_gapLength >= needed)
         return;
-    const size_t used = m_size - m_gapLength;
+    const size_t used = m_data.size() - m_gapLength;
     // Grow by half again so that a long run of typing reallocates only now and then.
     const size_t newGap = std::max<size_t>(needed + (used + needed) / 2, 256);
-    std::unique_ptr<char[]> grown(new char[used + newGap]);
-    const size_t after = m_size - m_gapStart - m_gapLength;
+    LargeBlock grown(used + newGap);
+    const size_t after = m_data.size() - m_gapStart - m_gapLength;
     if (m_data) {
-        std::memcpy(grown.get(), m_data.get(), m_gapStart);
-        std::memcpy(grown.get() + m_gapStart + newGap, m_data.get() + m_gapStart + m_gapLength, after);
+        std::memcpy(grown.data(), m_data.data(), m_gapStart);
+        std::memcpy(grown.data() + grown.size() - after, m_data.data() + m_gapStart + m_gapLength, after);
     }
+    m_gapLength = grown.size() - used;
     m_data = std::move(grown);
-    m_size = used + newGap;
-    m_gapLength = newGap;
 }
 
 } // namespace tagsmith

@@ -2,27 +2,28 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "LargeBlock.h"
 
 namespace tagsmith {
 
 class GapBuffer
 {
 public:
-    int32_t length() const { return static_cast<int32_t>(m_size - m_gapLength); }
+    int32_t length() const { return static_cast<int32_t>(m_data.size() - m_gapLength); }
     char at(int32_t position) const
     {
-        return position < m_gapStart ? m_data[position] : m_data[position + m_gapLength];
+        return m_data.data()[position < m_gapStart ? position : position + m_gapLength];
     }
 
     // The bytes before and after the gap; together they are the whole text.
-    std::string_view firstSegment() const { return {m_data.get(), static_cast<size_t>(m_gapStart)}; }
+    std::string_view firstSegment() const { return {m_data.data(), static_cast<size_t>(m_gapStart)}; }
     std::string_view secondSegment() const
     {
         const size_t after = m_gapStart + m_gapLength;
-        return {m_data.get() + after, m_size - after};
+        return {m_data.data() + after, m_data.size() - after};
     }
 
     std::string range(int32_t position, int32_t length) const;
@@ -38,9 +39,7 @@ private:
     void moveGap(int32_t position);
     void reserveGap(size_t needed);
 
-    // Not value-initialised: the gap of a large text is never written, so its pages are never touched.
-    std::unique_ptr<char[]> m_data;
-    size_t m_size = 0; // allocated bytes, gap included
+    LargeBlock m_data; // gap included; never value-initialised, so the gap's pages stay untouched
     int32_t m_gapStart = 0;
     size_t m_gapLength = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "FileIo.h"
 #include "GapBuffer.h"
+#include "LargeBlock.h"
 #include "LineIndex.h"
 
 namespace tagsmith {
@@ -75,22 +76,22 @@ int64_t crLfSize(std::string_view text)
     return extra == 0 ? -1 : static_cast<int64_t>(n) + extra;
 }
 
-std::string convertCrLf(std::string_view text, size_t size)
+// Writes the converted text to out, which has room for crLfSize(text) bytes.
+void convertCrLf(std::string_view text, char *out)
 {
-    std::string out;
-    out.reserve(size);
     const size_t n = text.size();
     BreakScanner scanner(text);
     size_t runStart = 0;
     for (size_t i = scanner.next(0); i < n; i = scanner.next(i + 1)) {
-        out.append(text.substr(runStart, i - runStart));
-        out.append("\r\n");
+        std::memcpy(out, text.data() + runStart, i - runStart);
+        out += i - runStart;
+        *out++ = '\r';
+        *out++ = '\n';
         if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')
             ++i;
         runStart = i + 1;
     }
-    out.append(text.substr(runStart));
-    return out;
+    std::memcpy(out, text.data() + runStart, n - runStart);
 }
 
 } // namespace
@@ -98,7 +99,11 @@ std::string convertCrLf(std::string_view text, size_t size)
 std::string toCrLf(std::string_view text)
 {
     const int64_t size = crLfSize(text);
-    return size < 0 ? std::string(text) : convertCrLf(text, static_cast<size_t>(size));
+    if (size < 0)
+        return std::string(text);
+    std::string out(static_cast<size_t>(size), '\0');
+    convertCrLf(text, out.data());
+    return out;
 }
 
 TextModel::TextModel()
@@ -248,7 +253,9 @@ void TextModel::writeText(std::string_view text)
         return;
     }
     checkCapacity(static_cast<size_t>(size));
-    assignText(convertCrLf(text, static_cast<size_t>(size)));
+    const LargeBlock converted(static_cast<size_t>(size));
+    convertCrLf(text, converted.data());
+    assignText(std::string_view(converted.data(), static_cast<size_t>(size)));
 }
 
 void TextModel::setSelStart(int32_t position)
@@ -328,7 +335,7 @@ void TextModel::append(std::string_view text)
 
 void TextModel::load(const std::string &path)
 {
-    writeText(FileIo::readAll(path));
+    FileIo::readAll(path, [this](std::string_view bytes) { writeText(bytes); });
 }
 
 void TextModel::save(const std::string &path) const

@@ -56,11 +56,15 @@ int main(int argc, char **argv)
     std::printf("document: %.1f MB, %zu lines, %.1f MB as UTF-8\n", doc.size() / 1048576.0,
                 size_t(std::count(doc.begin(), doc.end(), '\n')), utf8.size() / 1048576.0);
 
-    std::vector<double> bare, ours;
+    std::vector<double> bare, quiet, ours;
     for (int r = 0; r < runs; ++r) {
-        {
+        for (bool silenced : {false, true}) {
             QsciScintilla sci;
             sci.setUtf8(true);
+            if (silenced) {
+                sci.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+                sci.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+            }
             sci.resize(1000, 700);
             sci.show();
             QApplication::processEvents();
@@ -68,7 +72,7 @@ int main(int argc, char **argv)
             t.start();
             sci.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, utf8.c_str());
             sci.repaint();
-            bare.push_back(t.nsecsElapsed() / 1e6);
+            (silenced ? quiet : bare).push_back(t.nsecsElapsed() / 1e6);
         }
         {
             TAppForm form;
@@ -83,8 +87,10 @@ int main(int argc, char **argv)
             form.state().clearMark();
         }
     }
-    std::printf("load + paint: bare QScintilla (UTF-8 text given) %.0f ms, window (file load) %.0f ms, ratio %.2f\n",
-                medianMs(bare), medianMs(ours), medianMs(ours) / medianMs(bare));
+    std::printf("load + paint: bare QScintilla given the UTF-8 text %.0f ms (%.0f ms with notifications and undo "
+                "off), window loading the file %.0f ms; ratio %.2f (%.2f)\n",
+                medianMs(bare), medianMs(quiet), medianMs(ours), medianMs(ours) / medianMs(bare),
+                medianMs(ours) / medianMs(quiet));
 
     TAppForm form;
     form.resize(1000, 700);
@@ -101,6 +107,7 @@ int main(int argc, char **argv)
         QApplication::sendEvent(form.code(), &press);
         typing.push_back(t.nsecsElapsed() / 1e6);
     }
+    std::printf("slowest keystroke: #%d\n", int(std::max_element(typing.begin() + 1, typing.end()) - typing.begin()));
     std::vector<double> backspace;
     for (int i = 0; i < 2000; ++i) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
@@ -109,9 +116,9 @@ int main(int argc, char **argv)
         QApplication::sendEvent(form.code(), &press);
         backspace.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("typing one character mid-document (model, view, counters): median %.3f ms, max %.3f ms; "
-                "panels %s / %s\n",
-                medianMs(typing), *std::max_element(typing.begin(), typing.end()),
+    std::printf("typing one character mid-document (model, view, counters): first %.1f ms (moves the gaps), "
+                "then median %.3f ms, max %.3f ms; panels %s / %s\n",
+                typing.front(), medianMs(typing), *std::max_element(typing.begin() + 1, typing.end()),
                 qPrintable(form.panel(2)->text()), qPrintable(form.panel(3)->text()));
     std::printf("backspace mid-document: median %.3f ms, max %.3f ms\n", medianMs(backspace),
                 *std::max_element(backspace.begin(), backspace.end()));

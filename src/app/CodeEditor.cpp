@@ -1,6 +1,7 @@
 // The code editor widget: a QScintilla view of the text model that turns user input into model operations.
 #include "CodeEditor.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,8 @@
 namespace tagsmith {
 
 namespace {
+
+constexpr size_t LargeInsert = 1 << 20;
 
 bool isNavigationKey(int key)
 {
@@ -59,6 +62,9 @@ CodeEditor::CodeEditor(QWidget *parent)
     send(SCI_SETUNDOCOLLECTION, 0);
     send(SCI_EMPTYUNDOBUFFER);
     send(SCI_SETEOLMODE, SC_EOL_CRLF);
+    // Change notifications would make QScintilla count the characters from the start of the text on
+    // every keystroke (for accessibility); the model already knows what changed, and says so itself.
+    send(SCI_SETMODEVENTMASK, 0);
     // The document is read-only except while the model's changes are pushed into it, so no built-in
     // command (drag-move, middle-click paste, line transpose, ...) can edit behind the model's back.
     send(SCI_SETREADONLY, 1);
@@ -128,7 +134,6 @@ int32_t CodeEditor::modelPositionOf(int64_t viewPosition) const
 
 void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t insertedLength)
 {
-    Q_UNUSED(removedLength);
     // A CR or LF at the edges of the change may have gained or lost its partner, which changes how
     // it is shown: take it into the replaced range.
     int32_t start = position;
@@ -148,13 +153,41 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
     const int32_t startLine = m_model->lineFromPosition(start);
     const int64_t viewStart = m_display->viewPosition(start, send(SCI_POSITIONFROMLINE, startLine));
 
-    const std::string utf8 = m_display->utf8(start, end - start);
     m_pushing = true;
     send(SCI_SETREADONLY, 0);
-    send(SCI_SETTARGETRANGE, viewStart, viewEnd);
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+    if (end - start <= int32_t(LargeInsert)) {
+        const std::string utf8 = m_display->utf8(start, end - start);
+        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+    } else {
+        // A large text goes in piece by piece, so no second copy of the whole document is made.
+        // Scintilla would size its buffer to fit the text exactly, and the next keystrokes would then
+        // reallocate the whole document; leave room for typing instead.
+        const int64_t added = m_display->utf8Length(start, end - start);
+        const int64_t length = send(SCI_GETLENGTH) - (viewEnd - viewStart) + added;
+        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
+        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
+        SendScintilla(SCI_REPLACETARGET, 0UL, "");
+        int64_t at = viewStart;
+        for (int32_t from = start; from < end; from += int32_t(LargeInsert)) {
+            const std::string piece = m_display->utf8(from, std::min<int32_t>(int32_t(LargeInsert), end - from));
+            send(SCI_SETTARGETRANGE, at, at);
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
+            at += int64_t(piece.size());
+        }
+    }
     send(SCI_SETREADONLY, 1);
     m_pushing = false;
+
+    if (QAccessible::isActive()) {
+        // Each model byte is one character of the view, so model offsets are accessible offsets; the
+        // removed characters are gone from the model by now, only their number is known.
+        std::string inserted;
+        m_codec->appendUtf8(inserted, m_model->textRange(position, insertedLength));
+        QAccessibleTextUpdateEvent event(this, position, QString(removedLength, QChar(' ')),
+                                         QString::fromStdString(inserted));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void CodeEditor::selectionSet(bool scrollToCaret)

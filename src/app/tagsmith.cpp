@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QMessageBox>
+#include <csignal>
 
 #include "DocumentState.h"
 #include "Dialogs.h"
@@ -40,6 +41,8 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // A write past the file size limit must fail as a write error, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     TagsmithApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tagsmith::ApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(tagsmith::ApplicationTitle));

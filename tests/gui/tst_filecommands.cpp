@@ -10,7 +10,9 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 #include "CodeEditor.h"
 #include "FakeDialogs.h"
@@ -70,6 +72,7 @@ private slots:
     void droppedFilesOpenInTurn();
     void dropOfNonLocalUrlIsIgnored();
     void saveShortcutWritesCrLfFile();
+    void fullDiskKeepsOldFileAndShowsError();
 
 private:
     QTemporaryDir m_dir;
@@ -258,6 +261,32 @@ void TestFileCommands::saveShortcutWritesCrLfFile()
     QTest::keyClick(m_form->code(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readAll(path("lf.html")), QByteArray("xa\r\nb"));
     QCOMPARE(m_form->panel(1)->text(), QString());
+}
+
+void TestFileCommands::fullDiskKeepsOldFileAndShowsError()
+{
+    QTemporaryDir folder; // alone in its folder, so a leftover temporary file would show
+    const QString file = folder.filePath("full.html");
+    const QByteArray old(1000, 'o');
+    writeFile(file, old);
+    m_form->document().openSequence(file.toStdString());
+    m_form->model().append(std::string(5000, 'n'));
+
+    // A file size limit stands in for a full disk: writes past 4 KiB fail.
+    struct rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    m_form->findChild<QAction *>("FileSave1")->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(m_dialogs->errors, QStringList{"Stream write error."});
+    QCOMPARE(readAll(file), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.html"});
+    QCOMPARE(m_form->panel(1)->text(), QString("Modified"));
 }
 
 QTEST_MAIN(TestFileCommands)

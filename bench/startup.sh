@@ -15,7 +15,8 @@ for _ in $(seq "$runs"); do
     start=$(date +%s%N)
     "$app" >/dev/null 2>&1 &
     pid=$!
-    xdotool search --sync --onlyvisible --name "^Noname - Tagsmith\$" >/dev/null
+    # xdotool's own --sync polls only twice a second; poll faster.
+    until xdotool search --onlyvisible --name "^Noname - Tagsmith\$" >/dev/null 2>&1; do sleep 0.01; done
     end=$(date +%s%N)
     times+=($(( (end - start) / 1000000 )))
     kill $pid; wait $pid 2>/dev/null || true

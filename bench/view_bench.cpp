@@ -1,4 +1,5 @@
-// Times the window on a 50 MB document: loading and painting against bare QScintilla, typing, whole-text writes.
+// Times the window on a 50 MB document: loading and painting against bare QScintilla, typing, whole-text
+// writes.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,7 +23,8 @@ std::string makeDocument(size_t targetBytes)
 {
     std::string text;
     text.reserve(targetBytes + 128);
-    const std::string line = "<p class=\"x\">Merhaba d\xFCnya \xFE\xF0\xFD\xDD \xC7 some more text here</p>\r\n";
+    const std::string line
+        = "<p class=\"x\">Merhaba d\xFCnya \xFE\xF0\xFD\xDD \xC7 some more text here</p>\r\n";
     while (text.size() < targetBytes)
         text += line;
     return text;
@@ -54,7 +56,7 @@ int main(int argc, char **argv)
     std::string utf8;
     codec.appendUtf8(utf8, doc);
     std::printf("document: %.1f MB, %zu lines, %.1f MB as UTF-8\n", doc.size() / 1048576.0,
-                size_t(std::count(doc.begin(), doc.end(), '\n')), utf8.size() / 1048576.0);
+        size_t(std::count(doc.begin(), doc.end(), '\n')), utf8.size() / 1048576.0);
 
     std::vector<double> bare, quiet, ours;
     for (int r = 0; r < runs; ++r) {
@@ -87,10 +89,11 @@ int main(int argc, char **argv)
             form.state().clearMark();
         }
     }
-    std::printf("load + paint: bare QScintilla given the UTF-8 text %.0f ms (%.0f ms with notifications and undo "
-                "off), window loading the file %.0f ms; ratio %.2f (%.2f)\n",
-                medianMs(bare), medianMs(quiet), medianMs(ours), medianMs(ours) / medianMs(bare),
-                medianMs(ours) / medianMs(quiet));
+    std::printf(
+        "load + paint: bare QScintilla given the UTF-8 text %.0f ms (%.0f ms with notifications and undo "
+        "off), window loading the file %.0f ms; ratio %.2f (%.2f)\n",
+        medianMs(bare), medianMs(quiet), medianMs(ours), medianMs(ours) / medianMs(bare),
+        medianMs(ours) / medianMs(quiet));
 
     TAppForm form;
     form.resize(1000, 700);
@@ -107,7 +110,8 @@ int main(int argc, char **argv)
         QApplication::sendEvent(form.code(), &press);
         typing.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("slowest keystroke: #%d\n", int(std::max_element(typing.begin() + 1, typing.end()) - typing.begin()));
+    std::printf(
+        "slowest keystroke: #%d\n", int(std::max_element(typing.begin() + 1, typing.end()) - typing.begin()));
     std::vector<double> backspace;
     for (int i = 0; i < 2000; ++i) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
@@ -118,10 +122,10 @@ int main(int argc, char **argv)
     }
     std::printf("typing one character mid-document (model, view, counters): first %.1f ms (moves the gaps), "
                 "then median %.3f ms, max %.3f ms; panels %s / %s\n",
-                typing.front(), medianMs(typing), *std::max_element(typing.begin() + 1, typing.end()),
-                qPrintable(form.panel(2)->text()), qPrintable(form.panel(3)->text()));
+        typing.front(), medianMs(typing), *std::max_element(typing.begin() + 1, typing.end()),
+        qPrintable(form.panel(2)->text()), qPrintable(form.panel(3)->text()));
     std::printf("backspace mid-document: median %.3f ms, max %.3f ms\n", medianMs(backspace),
-                *std::max_element(backspace.begin(), backspace.end()));
+        *std::max_element(backspace.begin(), backspace.end()));
 
     std::vector<double> writes, assigns;
     for (int r = 0; r < runs; ++r) {
@@ -137,7 +141,7 @@ int main(int argc, char **argv)
         assigns.push_back(t.nsecsElapsed() / 1e6);
     }
     std::printf("whole-text write, one byte changed: median %.0f ms; text assignment: median %.0f ms\n",
-                medianMs(writes), medianMs(assigns));
+        medianMs(writes), medianMs(assigns));
     form.state().clearMark();
     return 0;
 }

@@ -170,7 +170,8 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
         SendScintilla(SCI_REPLACETARGET, 0UL, "");
         int64_t at = viewStart;
         for (int32_t from = start; from < end; from += int32_t(LargeInsert)) {
-            const std::string piece = m_display->utf8(from, std::min<int32_t>(int32_t(LargeInsert), end - from));
+            const std::string piece
+                = m_display->utf8(from, std::min<int32_t>(int32_t(LargeInsert), end - from));
             send(SCI_SETTARGETRANGE, at, at);
             SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
             at += int64_t(piece.size());
@@ -184,8 +185,8 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
         // removed characters are gone from the model by now, only their number is known.
         std::string inserted;
         m_codec->appendUtf8(inserted, m_model->textRange(position, insertedLength));
-        QAccessibleTextUpdateEvent event(this, position, QString(removedLength, QChar(' ')),
-                                         QString::fromStdString(inserted));
+        QAccessibleTextUpdateEvent event(
+            this, position, QString(removedLength, QChar(' ')), QString::fromStdString(inserted));
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -193,8 +194,8 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
 void CodeEditor::selectionSet(bool scrollToCaret)
 {
     const int64_t anchor = viewPositionOf(m_model->selStart());
-    const int64_t caret = m_model->selLength() > 0 ? viewPositionOf(m_model->selStart() + m_model->selLength())
-                                                   : anchor;
+    const int64_t caret
+        = m_model->selLength() > 0 ? viewPositionOf(m_model->selStart() + m_model->selLength()) : anchor;
     m_pushing = true;
     send(SCI_SETANCHOR, anchor);
     send(SCI_SETCURRENTPOS, caret);
@@ -261,9 +262,10 @@ bool CodeEditor::event(QEvent *e)
         // Keep plain typing and navigation for ourselves; everything else may be a window shortcut.
         auto *ke = static_cast<QKeyEvent *>(e);
         const auto mods = ke->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        if (mods == Qt::NoModifier && (isPrintable(ke->text()) || isNavigationKey(ke->key())
-                                       || ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete
-                                       || ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+        if (mods == Qt::NoModifier
+            && (isPrintable(ke->text()) || isNavigationKey(ke->key()) || ke->key() == Qt::Key_Backspace
+                || ke->key() == Qt::Key_Delete || ke->key() == Qt::Key_Return
+                || ke->key() == Qt::Key_Enter)) {
             e->accept();
             return true;
         }

@@ -185,7 +185,8 @@ void TAppForm::wireMenus()
         {ui->HelpAboutItem, &TAppForm::HelpAbout1Execute},
     };
     for (const auto &[action, handler] : handlers)
-        connect(action, &QAction::triggered, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+            [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
 
     // A menu title's hint stands in the hint panel while the title or its submenu item is highlighted.
     for (QMenu *menu : findChildren<QMenu *>()) {
@@ -195,7 +196,7 @@ void TAppForm::wireMenus()
         connect(menu, &QMenu::aboutToShow, this, &TAppForm::updateEditActions);
     }
     connect(ui->MainMenu1, &QMenuBar::hovered, this,
-            [this](QAction *action) { ui->StatusPanel0->setText(action->statusTip()); });
+        [this](QAction *action) { ui->StatusPanel0->setText(action->statusTip()); });
 }
 
 void TAppForm::wireEditActions()
@@ -207,7 +208,7 @@ void TAppForm::wireEditActions()
     runEditCommand(ui->EditDelete1, [this] { m_model.deleteSelection(); });
     runEditCommand(ui->EditSelectAll1, [this] { m_model.selectAll(); });
     code()->setContextActions({ui->EditUndo1, nullptr, ui->EditCut1, ui->EditCopy1, ui->EditPaste1,
-                               ui->EditDelete1, nullptr, ui->EditSelectAll1});
+        ui->EditDelete1, nullptr, ui->EditSelectAll1});
 
     connect(qApp, &QApplication::focusChanged, this, &TAppForm::scheduleEditActionsUpdate);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TAppForm::scheduleEditActionsUpdate);
@@ -317,9 +318,9 @@ void TAppForm::FileExit1Execute()
     close();
 }
 
-void TAppForm::FilePrint1Execute() {}
+void TAppForm::FilePrint1Execute() { }
 
-void TAppForm::HelpAbout1Execute() {}
+void TAppForm::HelpAbout1Execute() { }
 
 void TAppForm::PageControlChange(int index)
 {

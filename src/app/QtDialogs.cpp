@@ -20,7 +20,7 @@ QString errorBoxText(const QString &message)
 UserPrompts::Answer QtDialogs::askYesNoCancel(const std::string &text)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), QFile::decodeName(text.c_str()),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_owner);
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_owner);
     box.setObjectName(QStringLiteral("ConfirmationBox"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -58,7 +58,7 @@ std::optional<std::string> QtDialogs::chooseSaveFile(const std::optional<std::st
     QFileDialog dialog(m_owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("HTML Files (*.html)"), QStringLiteral("ASP Files (*.asp)"),
-                           QStringLiteral("PHP Files (*.php)"), QStringLiteral("All Files (*)")});
+        QStringLiteral("PHP Files (*.php)"), QStringLiteral("All Files (*)")});
     const QString name = initialName ? QFile::decodeName(initialName->c_str()) : m_lastSaveName;
     if (!name.isEmpty())
         dialog.selectFile(name);
@@ -70,7 +70,7 @@ std::optional<std::string> QtDialogs::chooseOpenFile()
     QFileDialog dialog(m_owner);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters({QStringLiteral("HTML Files (*.htm*)"), QStringLiteral("ASP Files (*.asp*)"),
-                           QStringLiteral("PHP Files (*.php*)"), QStringLiteral("All Files (*)")});
+        QStringLiteral("PHP Files (*.php*)"), QStringLiteral("All Files (*)")});
     if (!m_lastOpenName.isEmpty())
         dialog.selectFile(m_lastOpenName);
     return runFileDialog(dialog, m_lastOpenName);
@@ -79,14 +79,15 @@ std::optional<std::string> QtDialogs::chooseOpenFile()
 void QtDialogs::showError(const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ApplicationTitle), errorBoxText(message),
-                    QMessageBox::Ok, m_owner);
+        QMessageBox::Ok, m_owner);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
 }
 
 void QtDialogs::showInformation(const QString &message)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), message, QMessageBox::Ok, m_owner);
+    QMessageBox box(
+        QMessageBox::Information, QStringLiteral("Information"), message, QMessageBox::Ok, m_owner);
     box.setObjectName(QStringLiteral("InformationBox"));
     box.exec();
 }

@@ -14,7 +14,9 @@ namespace tagsmith {
 class QtDialogs : public Dialogs
 {
 public:
-    explicit QtDialogs(QWidget *owner) : m_owner(owner) {}
+    explicit QtDialogs(QWidget *owner)
+        : m_owner(owner)
+    { }
 
     Answer askYesNoCancel(const std::string &text) override;
     std::optional<std::string> chooseSaveFile(const std::optional<std::string> &initialName) override;

@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <csignal>
 
-#include "DocumentState.h"
 #include "Dialogs.h"
+#include "DocumentState.h"
 #include "MAIN.h"
 
 namespace {
@@ -32,8 +32,8 @@ public:
 private:
     static void showError(const QString &message)
     {
-        QMessageBox::critical(activeWindow(), QString::fromLatin1(tagsmith::ApplicationTitle),
-                              tagsmith::errorBoxText(message));
+        QMessageBox::critical(
+            activeWindow(), QString::fromLatin1(tagsmith::ApplicationTitle), tagsmith::errorBoxText(message));
     }
 };
 

@@ -17,7 +17,10 @@ public:
     static constexpr char32_t LoneCrSymbol = 0x240D; // SYMBOL FOR CARRIAGE RETURN
     static constexpr char32_t LoneLfSymbol = 0x240A; // SYMBOL FOR LINE FEED
 
-    DisplayText(const TextModel &model, const TextCodec &codec) : m_model(model), m_codec(codec) {}
+    DisplayText(const TextModel &model, const TextCodec &codec)
+        : m_model(model)
+        , m_codec(codec)
+    { }
 
     // UTF-8 for the model bytes [position, position + length); the bytes around the range decide
     // whether a CR or LF at its edges is part of a CR LF pair.

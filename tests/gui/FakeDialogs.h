@@ -23,7 +23,8 @@ public:
     }
     std::optional<std::string> chooseSaveFile(const std::optional<std::string> &initialName) override
     {
-        saveDialogInitialNames.append(initialName ? QString::fromStdString(*initialName) : QStringLiteral("<last>"));
+        saveDialogInitialNames.append(
+            initialName ? QString::fromStdString(*initialName) : QStringLiteral("<last>"));
         return next(saveFiles);
     }
     std::optional<std::string> chooseOpenFile() override

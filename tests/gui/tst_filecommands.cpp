@@ -37,8 +37,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // Runs `answer` on the first modal dialog that comes up while `open` runs.
-template<typename Dialog>
-void whenDialogShows(const std::function<void(Dialog *)> &answer)
+template<typename Dialog> void whenDialogShows(const std::function<void(Dialog *)> &answer)
 {
     auto *timer = new QTimer;
     timer->setInterval(20);
@@ -66,7 +65,9 @@ private slots:
     void confirmationBoxAnswers();
     void errorBoxShowsTextWithFullStop();
     void saveDialogProposesNameAndAddsExtension();
+    void openDialogAcceptsMissingFile_data();
     void openDialogAcceptsMissingFile();
+    void startupWithMissingFileShowsErrorAndEmptyEditor();
     void closeBoxRunsCloseQuery_data();
     void closeBoxRunsCloseQuery();
     void droppedFilesOpenInTurn();
@@ -180,18 +181,49 @@ void TestFileCommands::saveDialogProposesNameAndAddsExtension()
     QCOMPARE(proposed, QString("page.html"));
 }
 
+void TestFileCommands::openDialogAcceptsMissingFile_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("with extension") << "missing.php"
+                                    << "missing.php";
+    QTest::newRow("without extension") << "missing"
+                                       << "missing.html";
+}
+
 void TestFileCommands::openDialogAcceptsMissingFile()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
     QtDialogs real(m_form);
+    int filterCount = 0;
     whenDialogShows<QFileDialog>([&](QFileDialog *dialog) {
+        filterCount = int(dialog->nameFilters().size());
         dialog->setDirectory(m_dir.path());
         auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
-        edit->setText(QStringLiteral("missing.html"));
+        edit->setText(typed);
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    const auto chosen = real.chooseOpenFile();
-    QVERIFY(chosen);
-    QCOMPARE(QString::fromStdString(*chosen), path("missing.html"));
+    const auto result = real.chooseOpenFile();
+    QVERIFY(result);
+    QCOMPARE(QString::fromStdString(*result), path(chosen));
+    QCOMPARE(filterCount, 4);
+}
+
+void TestFileCommands::startupWithMissingFileShowsErrorAndEmptyEditor()
+{
+    FakeDialogs dialogs;
+    TAppForm form(&dialogs);
+    form.FormShow({path("no such.html").toStdString()});
+    QCOMPARE(dialogs.errors.size(), 1);
+    QVERIFY2(
+        dialogs.errors.first().startsWith("Cannot open file \"\". "), qPrintable(dialogs.errors.first()));
+    QCOMPARE(form.windowTitle(), QString("Tagsmith"));
+    QCOMPARE(form.panel(1)->text(), QString());
+    QCOMPARE(form.panel(2)->text(), QString("0 Lines"));
+    QCOMPARE(form.panel(3)->text(), QString("0 Bytes"));
+    QCOMPARE(form.model().length(), 0);
+    QVERIFY(form.state().fileName().empty());
 }
 
 void TestFileCommands::closeBoxRunsCloseQuery_data()
@@ -215,7 +247,7 @@ void TestFileCommands::closeBoxRunsCloseQuery()
     QTest::keyClicks(m_form->code(), "new ");
     m_dialogs->answers.push_back(UserPrompts::Answer(answer));
     m_form->findChild<QAction *>("FileExitItem")->trigger();
-    QCOMPARE(m_dialogs->questions, QStringList{"Do you want to save " + path("a.html") + " before exit?"});
+    QCOMPARE(m_dialogs->questions, QStringList {"Do you want to save " + path("a.html") + " before exit?"});
     QCOMPARE(m_form->isVisible(), !closes);
     QCOMPARE(readAll(path("a.html")), written ? QByteArray("new old") : QByteArray("old"));
 }
@@ -226,7 +258,7 @@ void TestFileCommands::droppedFilesOpenInTurn()
     writeFile(path("two.html"), "2\n");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path("one.html")), QUrl("https://example.invalid/x.html"),
-                  QUrl::fromLocalFile(path("two.html"))});
+        QUrl::fromLocalFile(path("two.html"))});
     const QPoint at = m_form->code()->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_form, &enter);
@@ -273,7 +305,8 @@ void TestFileCommands::fullDiskKeepsOldFileAndShowsError()
     m_form->model().append(std::string(5000, 'n'));
 
     // A file size limit stands in for a full disk: writes past 4 KiB fail.
-    struct rlimit saved {};
+    struct rlimit saved
+    { };
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limited = saved;
@@ -283,9 +316,9 @@ void TestFileCommands::fullDiskKeepsOldFileAndShowsError()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    QCOMPARE(m_dialogs->errors, QStringList{"Stream write error."});
+    QCOMPARE(m_dialogs->errors, QStringList {"Stream write error."});
     QCOMPARE(readAll(file), old);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.html"});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"full.html"});
     QCOMPARE(m_form->panel(1)->text(), QString("Modified"));
 }
 

@@ -96,30 +96,81 @@ void TestMainWindow::actionsAreDeclared_data()
     QTest::addColumn<bool>("hasIcon");
     QTest::addColumn<QString>("category");
 
-    QTest::newRow("new") << "FileNew1" << "&New" << "New" << "Create a new file" << "Ctrl+N" << true << "File";
-    QTest::newRow("open") << "FileOpen1" << "&Open" << "Open" << "Open a file" << "Ctrl+O" << true << "File";
-    QTest::newRow("save") << "FileSave1" << "&Save" << "Save" << "Save current file" << "Ctrl+S" << true << "File";
-    QTest::newRow("cut") << "EditCut1" << "Cu&t" << "Cut" << "Cut the selection and put it on the Clipboard"
+    QTest::newRow("new") << "FileNew1"
+                         << "&New"
+                         << "New"
+                         << "Create a new file"
+                         << "Ctrl+N" << true << "File";
+    QTest::newRow("open") << "FileOpen1"
+                          << "&Open"
+                          << "Open"
+                          << "Open a file"
+                          << "Ctrl+O" << true << "File";
+    QTest::newRow("save") << "FileSave1"
+                          << "&Save"
+                          << "Save"
+                          << "Save current file"
+                          << "Ctrl+S" << true << "File";
+    QTest::newRow("cut") << "EditCut1"
+                         << "Cu&t"
+                         << "Cut"
+                         << "Cut the selection and put it on the Clipboard"
                          << "Ctrl+X" << true << "Edit";
-    QTest::newRow("copy") << "EditCopy1" << "&Copy" << "Copy" << "Copy the selection and put it on the Clipboard"
+    QTest::newRow("copy") << "EditCopy1"
+                          << "&Copy"
+                          << "Copy"
+                          << "Copy the selection and put it on the Clipboard"
                           << "Ctrl+C" << true << "Edit";
-    QTest::newRow("paste") << "EditPaste1" << "&Paste" << "Paste" << "Insert Clipboard contents" << "Ctrl+V"
-                           << true << "Edit";
-    QTest::newRow("print") << "FilePrint1" << "&Print..." << "Print" << "Print current file" << "" << true
-                           << "File";
-    QTest::newRow("print setup") << "FilePrintSetup1" << "Print Set&up..." << "Print Setup"
-                                 << "Display Print Setup dialog" << "" << false << "File";
-    QTest::newRow("select all") << "EditSelectAll1" << "Select &All" << "Select All"
-                                << "Select the entire document" << "Ctrl+A" << false << "Edit";
-    QTest::newRow("undo") << "EditUndo1" << "&Undo" << "Undo" << "Revert the last action" << "Ctrl+Z" << true
-                          << "Edit";
-    QTest::newRow("delete") << "EditDelete1" << "&Delete" << "Delete" << "Erase the selection" << "" << true
-                            << "Edit";
-    QTest::newRow("save as") << "FileSaveAsItem" << "Save &As..." << "Save As"
-                             << "Save current file with a new name" << "" << false << "";
-    QTest::newRow("exit") << "FileExitItem" << "E&xit" << "Exit" << "Exit application" << "" << false << "";
-    QTest::newRow("find") << "Find1" << "&Find..." << "" << "" << "" << false << "";
-    QTest::newRow("word wrap") << "Wordwrap1" << "WordWrap" << "WordWrap" << "Wrap the lines" << "" << false << "";
+    QTest::newRow("paste") << "EditPaste1"
+                           << "&Paste"
+                           << "Paste"
+                           << "Insert Clipboard contents"
+                           << "Ctrl+V" << true << "Edit";
+    QTest::newRow("print") << "FilePrint1"
+                           << "&Print..."
+                           << "Print"
+                           << "Print current file"
+                           << "" << true << "File";
+    QTest::newRow("print setup") << "FilePrintSetup1"
+                                 << "Print Set&up..."
+                                 << "Print Setup"
+                                 << "Display Print Setup dialog"
+                                 << "" << false << "File";
+    QTest::newRow("select all") << "EditSelectAll1"
+                                << "Select &All"
+                                << "Select All"
+                                << "Select the entire document"
+                                << "Ctrl+A" << false << "Edit";
+    QTest::newRow("undo") << "EditUndo1"
+                          << "&Undo"
+                          << "Undo"
+                          << "Revert the last action"
+                          << "Ctrl+Z" << true << "Edit";
+    QTest::newRow("delete") << "EditDelete1"
+                            << "&Delete"
+                            << "Delete"
+                            << "Erase the selection"
+                            << "" << true << "Edit";
+    QTest::newRow("save as") << "FileSaveAsItem"
+                             << "Save &As..."
+                             << "Save As"
+                             << "Save current file with a new name"
+                             << "" << false << "";
+    QTest::newRow("exit") << "FileExitItem"
+                          << "E&xit"
+                          << "Exit"
+                          << "Exit application"
+                          << "" << false << "";
+    QTest::newRow("find") << "Find1"
+                          << "&Find..."
+                          << ""
+                          << ""
+                          << "" << false << "";
+    QTest::newRow("word wrap") << "Wordwrap1"
+                               << "WordWrap"
+                               << "WordWrap"
+                               << "Wrap the lines"
+                               << "" << false << "";
 }
 
 void TestMainWindow::actionsAreDeclared()
@@ -147,15 +198,33 @@ void TestMainWindow::menusAreDeclared_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("file") << "File1" << "&File" << "File related commands";
-    QTest::newRow("edit") << "Edit1" << "&Edit" << "Edit commands";
-    QTest::newRow("view") << "View1" << "View" << "View related commands";
-    QTest::newRow("quick code") << "QuickCode1" << "* Quick Code *" << "";
-    QTest::newRow("options") << "Options1" << "Options" << "Options";
-    QTest::newRow("extra") << "Extra1" << "Extra!" << "Extra features";
-    QTest::newRow("help") << "Help1" << "&Help" << "Help topics";
-    QTest::newRow("add date") << "AddDate1" << "Add Date" << "Add date to the document";
-    QTest::newRow("input") << "INPUT1" << "<INPUT>" << "";
+    QTest::newRow("file") << "File1"
+                          << "&File"
+                          << "File related commands";
+    QTest::newRow("edit") << "Edit1"
+                          << "&Edit"
+                          << "Edit commands";
+    QTest::newRow("view") << "View1"
+                          << "View"
+                          << "View related commands";
+    QTest::newRow("quick code") << "QuickCode1"
+                                << "* Quick Code *"
+                                << "";
+    QTest::newRow("options") << "Options1"
+                             << "Options"
+                             << "Options";
+    QTest::newRow("extra") << "Extra1"
+                           << "Extra!"
+                           << "Extra features";
+    QTest::newRow("help") << "Help1"
+                          << "&Help"
+                          << "Help topics";
+    QTest::newRow("add date") << "AddDate1"
+                              << "Add Date"
+                              << "Add date to the document";
+    QTest::newRow("input") << "INPUT1"
+                           << "<INPUT>"
+                           << "";
 }
 
 void TestMainWindow::menusAreDeclared()
@@ -174,21 +243,23 @@ void TestMainWindow::menuItemsInOrder_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items"); // object names; "-" is a separator
     QTest::newRow("menu bar") << "MainMenu1"
-                              << QStringList{"File1", "Edit1", "View1", "QuickCode1", "Options1", "Extra1", "Help1"};
+                              << QStringList {
+                                     "File1", "Edit1", "View1", "QuickCode1", "Options1", "Extra1", "Help1"};
     QTest::newRow("file") << "File1"
-                          << QStringList{"FileNew1", "FileOpen1", "FileSave1", "FileSaveAsItem", "-",
-                                         "FilePrintSetup1", "FilePrint1", "-", "FileExitItem"};
+                          << QStringList {"FileNew1", "FileOpen1", "FileSave1", "FileSaveAsItem", "-",
+                                 "FilePrintSetup1", "FilePrint1", "-", "FileExitItem"};
     QTest::newRow("edit") << "Edit1"
-                          << QStringList{"EditUndo1", "-", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "-",
-                                         "Find1", "Replace1", "-", "EditSelectAll1", "Wordwrap1"};
-    QTest::newRow("view") << "View1" << QStringList{"StatusBar1", "-", "FullScreen1"};
+                          << QStringList {"EditUndo1", "-", "EditCut1", "EditCopy1", "EditPaste1",
+                                 "EditDelete1", "-", "Find1", "Replace1", "-", "EditSelectAll1", "Wordwrap1"};
+    QTest::newRow("view") << "View1" << QStringList {"StatusBar1", "-", "FullScreen1"};
     QTest::newRow("quick code") << "QuickCode1"
-                                << QStringList{"HEADTags1", "BODYTags1", "JAVASCRIPT1", "ASP1", "PHP1", "Symbols1"};
+                                << QStringList {
+                                       "HEADTags1", "BODYTags1", "JAVASCRIPT1", "ASP1", "PHP1", "Symbols1"};
     QTest::newRow("asp") << "ASP1"
-                         << QStringList{"N16", "N21", "-", "ResponseWrite1", "-", "Ifelsestatement2",
-                                        "ForStatement2"};
-    QTest::newRow("extra") << "Extra1" << QStringList{"AddDate1", "MakeLowercase1", "MakeUppercaseABC1"};
-    QTest::newRow("add date") << "AddDate1" << QStringList{"N8", "N9", "N10", "N11", "N12", "N13"};
+                         << QStringList {"N16", "N21", "-", "ResponseWrite1", "-", "Ifelsestatement2",
+                                "ForStatement2"};
+    QTest::newRow("extra") << "Extra1" << QStringList {"AddDate1", "MakeLowercase1", "MakeUppercaseABC1"};
+    QTest::newRow("add date") << "AddDate1" << QStringList {"N8", "N9", "N10", "N11", "N12", "N13"};
 }
 
 void TestMainWindow::menuItemsInOrder()
@@ -242,10 +313,14 @@ void TestMainWindow::typingSetsMarkAndCounters_data()
     QTest::addColumn<QString>("lines");
     QTest::addColumn<QString>("bytes");
     QTest::addColumn<QByteArray>("line5");
-    QTest::newRow("one character") << "x" << "8 Lines" << "90 Bytes" << QByteArray("xHello World");
-    QTest::newRow("enter inserts CR LF") << "\n" << "9 Lines" << "91 Bytes" << QByteArray("");
-    QTest::newRow("turkish letters") << QString::fromUtf8("ğış") << "8 Lines" << "92 Bytes"
-                                     << QByteArray("\xF0\xFD\xFEHello World");
+    QTest::newRow("one character") << "x"
+                                   << "8 Lines"
+                                   << "90 Bytes" << QByteArray("xHello World");
+    QTest::newRow("enter inserts CR LF") << "\n"
+                                         << "9 Lines"
+                                         << "91 Bytes" << QByteArray("");
+    QTest::newRow("turkish letters") << QString::fromUtf8("ğış") << "8 Lines"
+                                     << "92 Bytes" << QByteArray("\xF0\xFD\xFEHello World");
 }
 
 void TestMainWindow::typingSetsMarkAndCounters()
@@ -302,8 +377,8 @@ void TestMainWindow::editActionsFollowState()
     m_form->model().setSelStart(selectFrom);
     m_form->model().setSelLength(selectLength);
     m_form->updateEditActions();
-    const std::pair<const char *, QChar> commands[] = {{"EditUndo1", 'U'}, {"EditCut1", 'X'},  {"EditCopy1", 'C'},
-                                                       {"EditPaste1", 'P'}, {"EditDelete1", 'D'}, {"EditSelectAll1", 'A'}};
+    const std::pair<const char *, QChar> commands[] = {{"EditUndo1", 'U'}, {"EditCut1", 'X'},
+        {"EditCopy1", 'C'}, {"EditPaste1", 'P'}, {"EditDelete1", 'D'}, {"EditSelectAll1", 'A'}};
     for (const auto &[name, initial] : commands)
         QVERIFY2(m_form->findChild<QAction *>(name)->isEnabled() == enabled.contains(initial), name);
 }
@@ -320,7 +395,8 @@ void TestMainWindow::editActionsDisabledOnPreviewAndOffEditor()
     auto *pages = m_form->findChild<QTabWidget *>("PageControl");
     pages->setCurrentIndex(1);
     m_form->updateEditActions();
-    for (const char *name : {"EditUndo1", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"})
+    for (const char *name :
+        {"EditUndo1", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"})
         QVERIFY2(!m_form->findChild<QAction *>(name)->isEnabled(), name);
 
     pages->setCurrentIndex(0);
@@ -329,7 +405,8 @@ void TestMainWindow::editActionsDisabledOnPreviewAndOffEditor()
     pages->tabBar()->setFocus(); // the tab strip takes the focus
     QTRY_VERIFY(!code()->hasFocus());
     m_form->updateEditActions();
-    for (const char *name : {"EditUndo1", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"})
+    for (const char *name :
+        {"EditUndo1", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"})
         QVERIFY2(!m_form->findChild<QAction *>(name)->isEnabled(), name);
 }
 
@@ -369,9 +446,15 @@ void TestMainWindow::hintsFollowHighlightedItems_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("item"); // empty: the menu title itself
     QTest::addColumn<QString>("hint");
-    QTest::newRow("file title") << "File1" << "" << "File related commands";
-    QTest::newRow("save as") << "File1" << "FileSaveAsItem" << "Save current file with a new name";
-    QTest::newRow("find has none") << "Edit1" << "Find1" << "";
+    QTest::newRow("file title") << "File1"
+                                << ""
+                                << "File related commands";
+    QTest::newRow("save as") << "File1"
+                             << "FileSaveAsItem"
+                             << "Save current file with a new name";
+    QTest::newRow("find has none") << "Edit1"
+                                   << "Find1"
+                                   << "";
 }
 
 void TestMainWindow::hintsFollowHighlightedItems()
@@ -394,13 +477,20 @@ void TestMainWindow::errorBoxAddsFullStop_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Stream write error" << "Stream write error.";
-    QTest::newRow("exclamation") << "Printer not found!" << "Printer not found!";
-    QTest::newRow("closing parenthesis") << "Failed (disk)" << "Failed (disk)";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("slash") << "Cannot open /" << "Cannot open /.";
-    QTest::newRow("quote") << "Cannot open file \"\"" << "Cannot open file \"\"";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Stream write error"
+                            << "Stream write error.";
+    QTest::newRow("exclamation") << "Printer not found!"
+                                 << "Printer not found!";
+    QTest::newRow("closing parenthesis") << "Failed (disk)"
+                                         << "Failed (disk)";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("slash") << "Cannot open /"
+                           << "Cannot open /.";
+    QTest::newRow("quote") << "Cannot open file \"\""
+                           << "Cannot open file \"\"";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestMainWindow::errorBoxAddsFullStop()
@@ -418,7 +508,7 @@ void TestMainWindow::failingHandlerShowsErrorBox()
         throw std::runtime_error("Something failed");
         after = true;
     });
-    QCOMPARE(m_dialogs->errors, QStringList{"Something failed."});
+    QCOMPARE(m_dialogs->errors, QStringList {"Something failed."});
     QVERIFY(!after);
     // Steps done before the error stay done.
     QCOMPARE(panelText(2), QString("9 Lines"));

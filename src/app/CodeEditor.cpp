@@ -91,8 +91,14 @@ CodeEditor::CodeEditor(QWidget *parent)
 
 CodeEditor::~CodeEditor()
 {
+    detach();
+}
+
+void CodeEditor::detach()
+{
     if (m_model)
         m_model->removeObserver(this);
+    m_model = nullptr;
 }
 
 long CodeEditor::send(unsigned int message, unsigned long wParam, long lParam) const
@@ -102,8 +108,7 @@ long CodeEditor::send(unsigned int message, unsigned long wParam, long lParam) c
 
 void CodeEditor::attach(TextModel *model, const TextCodec *codec)
 {
-    if (m_model)
-        m_model->removeObserver(this);
+    detach();
     m_model = model;
     m_codec = codec;
     m_display = std::make_unique<DisplayText>(*model, *codec);
@@ -322,7 +327,7 @@ void CodeEditor::keyPressEvent(QKeyEvent *e)
         copyToClipboard();
         return;
     }
-    if (!ctrl && isPrintable(e->text())) {
+    if (!ctrl && !alt && isPrintable(e->text())) {
         typeUnicode(e->text());
         return;
     }

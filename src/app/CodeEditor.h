@@ -22,6 +22,8 @@ public:
 
     // The editor shows and edits this model through the codec; both outlive the editor's use of them.
     void attach(TextModel *model, const TextCodec *codec);
+    // Stops showing the model; the window calls this before the model goes away.
+    void detach();
     TextModel *model() const { return m_model; }
     const TextCodec *codec() const { return m_codec; }
 

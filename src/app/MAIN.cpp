@@ -92,6 +92,13 @@ TAppForm::TAppForm(Dialogs *dialogs, QWidget *parent)
 
 TAppForm::~TAppForm()
 {
+    // The widgets outlive this class's part of the window and still signal while they go (focus
+    // moves, menus hide): nothing may reach the half-destroyed window any more.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+    code()->detach();
     m_model.setChangeHandler({});
     m_state.setChangedHandler({});
 }

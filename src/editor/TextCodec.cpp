@@ -37,6 +37,9 @@ void TextCodec::buildUtf8Table() const
         m_utf8Bytes[byte] = packed;
         m_utf8Lengths[byte] = static_cast<unsigned char>(utf8.size());
     }
+    m_asciiAsIs = true;
+    for (int byte = 0; byte < 0x80; ++byte)
+        m_asciiAsIs = m_asciiAsIs && toUnicode(static_cast<unsigned char>(byte)) == char32_t(byte);
     m_utf8Ready = true;
 }
 
@@ -47,21 +50,58 @@ int TextCodec::utf8Length(unsigned char byte) const
     return m_utf8Lengths[byte];
 }
 
+namespace {
+
+constexpr uint64_t HighBits = 0x8080808080808080ULL;
+
+// Web pages are mostly ASCII: eight such bytes at a time need no table.
+bool isAsciiWord(const unsigned char *at, uint64_t &word)
+{
+    std::memcpy(&word, at, 8);
+    return (word & HighBits) == 0;
+}
+
+} // namespace
+
 void TextCodec::appendUtf8(std::string &out, std::string_view bytes) const
 {
     if (!m_utf8Ready)
         buildUtf8Table();
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const size_t n = bytes.size();
+    const size_t words = m_asciiAsIs ? n / 8 * 8 : 0;
+    uint64_t word = 0;
     size_t total = 0;
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+    for (; i < words; i += 8) {
+        if (isAsciiWord(in + i, word)) {
+            total += 8;
+            continue;
+        }
+        for (size_t k = i; k < i + 8; ++k)
+            total += m_utf8Lengths[in[k]];
+    }
+    for (; i < n; ++i)
         total += m_utf8Lengths[in[i]];
+
     const size_t start = out.size();
     // Four bytes are stored for every character and the end overwritten by the next one, so the
-    // copy needs no branch on the length; three spare bytes cover the last character.
-    out.resize(start + total + 3);
+    // copy needs no branch on the length; eight spare bytes cover the last character or word.
+    out.resize(start + total + 8);
     char *dest = out.data() + start;
-    for (size_t i = 0; i < n; ++i) {
+    i = 0;
+    for (; i < words; i += 8) {
+        if (isAsciiWord(in + i, word)) {
+            std::memcpy(dest, &word, 8);
+            dest += 8;
+            continue;
+        }
+        for (size_t k = i; k < i + 8; ++k) {
+            std::memcpy(dest, &m_utf8Bytes[in[k]], 4);
+            dest += m_utf8Lengths[in[k]];
+        }
+    }
+    for (; i < n; ++i) {
         std::memcpy(dest, &m_utf8Bytes[in[i]], 4);
         dest += m_utf8Lengths[in[i]];
     }

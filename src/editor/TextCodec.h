@@ -28,6 +28,7 @@ private:
     // codec belongs to the GUI thread like the model.
     void buildUtf8Table() const;
     mutable bool m_utf8Ready = false;
+    mutable bool m_asciiAsIs = false; // bytes below 0x80 are their own UTF-8
     mutable uint32_t m_utf8Bytes[256] = {};
     mutable unsigned char m_utf8Lengths[256] = {};
 };

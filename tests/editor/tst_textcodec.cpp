@@ -13,6 +13,8 @@ class TestTextCodec : public QObject
 
 private slots:
     void everyByteRoundTrips();
+    void utf8OfMixedRuns_data();
+    void utf8OfMixedRuns();
     void knownBytes_data();
     void knownBytes();
     void fromUtf8Replaces_data();
@@ -46,6 +48,33 @@ void TestTextCodec::everyByteRoundTrips()
     std::string prefixed = "x";
     m_codec.appendUtf8(prefixed, "\xd0");
     QCOMPARE(prefixed, std::string("x\xc4\x9e"));
+}
+
+// Runs of plain ASCII take a faster path than other bytes; the result must not depend on where a
+// run starts or ends.
+void TestTextCodec::utf8OfMixedRuns_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("seven ascii") << QByteArray("abcdefg");
+    QTest::newRow("eight ascii") << QByteArray("abcdefgh");
+    QTest::newRow("nine ascii") << QByteArray("abcdefghi");
+    QTest::newRow("turkish at word end") << QByteArray("abcdefg\xfe0123456\xf0xy");
+    QTest::newRow("turkish at word start") << QByteArray("\xdd234567abcdefgh\x80");
+    QTest::newRow("all high") << QByteArray(19, '\xfd');
+    QTest::newRow("zero bytes") << QByteArray("ab\0cdefgh\0\x80", 12);
+}
+
+void TestTextCodec::utf8OfMixedRuns()
+{
+    QFETCH(QByteArray, bytes);
+    Cp1254Codec codec;
+    std::string expected = "prefix";
+    for (char c : bytes)
+        appendUtf8CodePoint(expected, codec.toUnicode(static_cast<unsigned char>(c)));
+    std::string actual = "prefix";
+    codec.appendUtf8(actual, std::string_view(bytes.constData(), size_t(bytes.size())));
+    QCOMPARE(QByteArray::fromStdString(actual), QByteArray::fromStdString(expected));
 }
 
 void TestTextCodec::knownBytes_data()

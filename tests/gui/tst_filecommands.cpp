@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -37,7 +38,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // Runs `answer` on the first modal dialog that comes up while `open` runs.
-template<typename Dialog> void whenDialogShows(const std::function<void(Dialog *)> &answer)
+// Returns the watching timer; it deletes itself once it has answered.
+template<typename Dialog> QTimer *whenDialogShows(const std::function<void(Dialog *)> &answer)
 {
     auto *timer = new QTimer;
     timer->setInterval(20);
@@ -49,6 +51,7 @@ template<typename Dialog> void whenDialogShows(const std::function<void(Dialog *
         }
     });
     timer->start();
+    return timer;
 }
 
 } // namespace
@@ -65,6 +68,7 @@ private slots:
     void confirmationBoxAnswers();
     void errorBoxShowsTextWithFullStop();
     void saveDialogProposesNameAndAddsExtension();
+    void saveDialogOverwritesWithoutAsking();
     void openDialogAcceptsMissingFile_data();
     void openDialogAcceptsMissingFile();
     void startupWithMissingFileShowsErrorAndEmptyEditor();
@@ -179,6 +183,28 @@ void TestFileCommands::saveDialogProposesNameAndAddsExtension()
     });
     QVERIFY(!real.chooseSaveFile(std::nullopt));
     QCOMPARE(proposed, QString("page.html"));
+}
+
+void TestFileCommands::saveDialogOverwritesWithoutAsking()
+{
+    writeFile(path("exists.html"), "old");
+    QtDialogs real(m_form);
+    bool asked = false;
+    QPointer<QTimer> question = whenDialogShows<QMessageBox>([&](QMessageBox *box) {
+        asked = true;
+        box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->reject();
+    });
+    whenDialogShows<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_dir.path());
+        auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+        edit->setText(QStringLiteral("exists.html"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    const auto chosen = real.chooseSaveFile(std::string("Noname"));
+    delete question.data();
+    QVERIFY(!asked);
+    QVERIFY(chosen);
+    QCOMPARE(QString::fromStdString(*chosen), path("exists.html"));
 }
 
 void TestFileCommands::openDialogAcceptsMissingFile_data()

@@ -364,6 +364,25 @@ bool CodeEditor::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
+void CodeEditor::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::MiddleButton && m_model && QApplication::clipboard()->supportsSelection()) {
+        // The desktop's middle-click paste of the selected text, at the click, as one user change.
+        const QString text = QApplication::clipboard()->text(QClipboard::Selection);
+        const long viewPosition
+            = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(e->position().x()),
+                            static_cast<long>(e->position().y()));
+        setFocus(Qt::MouseFocusReason);
+        if (!text.isEmpty()) {
+            m_model->setSelectionFromView(modelPositionOf(viewPosition), 0);
+            m_model->paste(toCrLf(m_codec->fromUtf8(text.toStdString())));
+        }
+        e->accept();
+        return;
+    }
+    QsciScintilla::mousePressEvent(e);
+}
+
 void CodeEditor::mouseReleaseEvent(QMouseEvent *e)
 {
     QsciScintilla::mouseReleaseEvent(e);

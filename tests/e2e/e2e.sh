@@ -43,6 +43,13 @@ stop() {
     app_pid=""
 }
 
+# Waits up to ten seconds for a file to hold exactly the expected bytes.
+wait_for_content() {
+    for _ in $(seq 100); do cmp -s "$1" "$2" && return 0; sleep 0.1; done
+    cmp "$1" "$2" || true
+    return 1
+}
+
 shot() { import -window root "$out/$1.png" 2>/dev/null || echo "(no screenshot: $1)"; }
 
 # 1. No file: the template, typed text, Ctrl+S through the real save dialog.
@@ -51,15 +58,15 @@ xdotool type --delay 30 "Typed "
 sleep 0.3
 shot started
 xdotool key ctrl+s
-sleep 1.5
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^Save As\$" | head -n 1) || fail "no save dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+sleep 0.3
 shot save-dialog
 xdotool key ctrl+a
 xdotool type --delay 20 "$out/first"
 xdotool key Return
-for _ in $(seq 50); do [ -f "$out/first.html" ] && break; sleep 0.1; done
-[ -f "$out/first.html" ] || fail "the save dialog wrote no first.html"
 printf '<HTML>\r\n<HEAD>\r\n<TITLE>New Page</TITLE>\r\n</HEAD>\r\n<BODY>\r\nTyped Hello World\r\n</BODY>\r\n</HTML>\r\n' >"$out/first.expected"
-cmp "$out/first.html" "$out/first.expected" || fail "first.html differs from what was typed"
+wait_for_content "$out/first.html" "$out/first.expected" || fail "first.html does not hold what was typed"
 timeout 10 xdotool search --sync --onlyvisible --name "^first.html - Tagsmith\$" >/dev/null || fail "title after save"
 stop
 
@@ -70,10 +77,9 @@ start "Index.HTML - Tagsmith" "$out/My Sites/Index.HTML"
 xdotool key ctrl+End
 xdotool type --delay 30 "end"
 xdotool key ctrl+s
-sleep 1
-shot saved
 printf 'line one\r\nline two\r\nend' >"$out/second.expected"
-cmp "$out/My Sites/Index.HTML" "$out/second.expected" || fail "Index.HTML was not saved as typed"
+wait_for_content "$out/My Sites/Index.HTML" "$out/second.expected" || fail "Index.HTML was not saved as typed"
+shot saved
 stop
 
 echo "e2e: 2 passed, 0 failed"

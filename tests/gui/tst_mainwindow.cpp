@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -43,6 +44,7 @@ private slots:
     void menuItemsInOrder_data();
     void menuItemsInOrder();
     void statusPanelsAreDeclared();
+    void clientSizeComesFromTheScreen();
     void startsWithTheTemplate();
     void typingSetsMarkAndCounters_data();
     void typingSetsMarkAndCounters();
@@ -291,6 +293,16 @@ void TestMainWindow::statusPanelsAreDeclared()
     QCOMPARE(pages->tabText(0), QString("Code"));
     QCOMPARE(pages->tabText(1), QString("Preview"));
     QCOMPARE(pages->currentIndex(), 0);
+}
+
+void TestMainWindow::clientSizeComesFromTheScreen()
+{
+    // The width comes from the screen's height and the height from half the screen's width.
+    const QSize screen = m_form->screen()->geometry().size();
+    QCOMPARE(m_form->centralWidget()->size(), QSize(screen.height(), screen.width() / 2));
+    // Centred, give or take the rounding of odd sizes.
+    const QPoint offCentre = m_form->geometry().center() - m_form->screen()->geometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 3, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
 void TestMainWindow::startsWithTheTemplate()

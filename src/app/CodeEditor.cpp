@@ -364,6 +364,21 @@ bool CodeEditor::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
+// The selection is highlighted only while the editor has the keyboard focus; it stays as it is.
+void CodeEditor::focusInEvent(QFocusEvent *e)
+{
+    send(SCI_HIDESELECTION, 0);
+    QsciScintilla::focusInEvent(e);
+}
+
+void CodeEditor::focusOutEvent(QFocusEvent *e)
+{
+    // A menu or a popup takes the focus only for a moment and the editor is still the one it acts on.
+    if (e->reason() != Qt::PopupFocusReason)
+        send(SCI_HIDESELECTION, 1);
+    QsciScintilla::focusOutEvent(e);
+}
+
 void CodeEditor::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::MiddleButton && m_model && QApplication::clipboard()->supportsSelection()) {

@@ -384,9 +384,8 @@ void CodeEditor::mousePressEvent(QMouseEvent *e)
     if (e->button() == Qt::MiddleButton && m_model && QApplication::clipboard()->supportsSelection()) {
         // The desktop's middle-click paste of the selected text, at the click, as one user change.
         const QString text = QApplication::clipboard()->text(QClipboard::Selection);
-        const long viewPosition
-            = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(e->position().x()),
-                            static_cast<long>(e->position().y()));
+        const long viewPosition = SendScintilla(SCI_POSITIONFROMPOINT,
+            static_cast<unsigned long>(e->position().x()), static_cast<long>(e->position().y()));
         setFocus(Qt::MouseFocusReason);
         if (!text.isEmpty()) {
             m_model->setSelectionFromView(modelPositionOf(viewPosition), 0);

@@ -4,6 +4,9 @@
 
 #include "TextModel.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tagsmith {
 
 namespace {
@@ -65,10 +68,20 @@ std::string DisplayText::utf8(int32_t position, int32_t length) const
 
 int64_t DisplayText::utf8Length(int32_t position, int32_t length) const
 {
+    // Counted a block at a time through the codec; only the line-break bytes need their neighbours.
+    constexpr int32_t Block = 1 << 16;
     int64_t total = 0;
-    const int32_t end = position + length;
-    for (int32_t i = position; i < end; ++i)
-        total += byteLength(i);
+    const int32_t end = position + std::max(length, 0);
+    for (int32_t from = position; from < end; from += Block) {
+        const std::string bytes = m_model.textRange(from, std::min(Block, end - from));
+        total += int64_t(m_codec.utf8Size(bytes));
+        for (char breakByte : {'\r', '\n'}) {
+            for (const char *at = bytes.data(), *stop = bytes.data() + bytes.size();
+                 (at = static_cast<const char *>(std::memchr(at, breakByte, size_t(stop - at)))) != nullptr;
+                 ++at)
+                total += byteLength(from + int32_t(at - bytes.data())) - 1;
+        }
+    }
     return total;
 }
 

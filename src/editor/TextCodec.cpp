@@ -63,7 +63,7 @@ bool isAsciiWord(const unsigned char *at, uint64_t &word)
 
 } // namespace
 
-void TextCodec::appendUtf8(std::string &out, std::string_view bytes) const
+size_t TextCodec::utf8Size(std::string_view bytes) const
 {
     if (!m_utf8Ready)
         buildUtf8Table();
@@ -83,6 +83,19 @@ void TextCodec::appendUtf8(std::string &out, std::string_view bytes) const
     }
     for (; i < n; ++i)
         total += m_utf8Lengths[in[i]];
+    return total;
+}
+
+void TextCodec::appendUtf8(std::string &out, std::string_view bytes) const
+{
+    if (!m_utf8Ready)
+        buildUtf8Table();
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const size_t n = bytes.size();
+    const size_t words = m_asciiAsIs ? n / 8 * 8 : 0;
+    uint64_t word = 0;
+    const size_t total = utf8Size(bytes);
+    size_t i = 0;
 
     const size_t start = out.size();
     // Four bytes are stored for every character and the end overwritten by the next one, so the

@@ -18,8 +18,9 @@ public:
 
     // UTF-8 of the given bytes, appended to out.
     void appendUtf8(std::string &out, std::string_view bytes) const;
-    // Number of UTF-8 bytes appendUtf8 would produce for one byte.
+    // Number of UTF-8 bytes appendUtf8 would produce for one byte, and for a text.
     int utf8Length(unsigned char byte) const;
+    size_t utf8Size(std::string_view bytes) const;
     // Bytes of a UTF-8 text; a character the encoding cannot hold (or a malformed sequence) becomes '?'.
     std::string fromUtf8(std::string_view utf8) const;
 

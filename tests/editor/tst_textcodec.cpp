@@ -23,6 +23,8 @@ private slots:
     void displayShowsLoneBreaks();
     void displayRangeEdgesUseNeighbours();
     void offsetsMapBothWays();
+    void displayLengthAcrossBlocks_data();
+    void displayLengthAcrossBlocks();
 
 private:
     Cp1254Codec m_codec;
@@ -166,6 +168,33 @@ void TestTextCodec::displayRangeEdgesUseNeighbours()
     QCOMPARE(display.utf8(4, 1), std::string("\xe2\x90\x8d"));
     QCOMPARE(display.utf8Length(1, 2), int64_t(2));
     QCOMPARE(display.utf8Length(4, 1), int64_t(3));
+}
+
+// Long ranges are measured a block at a time; a break byte at a block's edge still needs the byte
+// on the other side to know whether it is part of a CR LF pair.
+void TestTextCodec::displayLengthAcrossBlocks_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QByteArray>("inserted");
+    QTest::newRow("pair across the edge") << 65535 << QByteArray("\r\n");
+    QTest::newRow("lone CR before the edge") << 65535 << QByteArray("\rx");
+    QTest::newRow("lone LF after the edge") << 65536 << QByteArray("\nx");
+    QTest::newRow("Turkish letters at the edge") << 65534 << QByteArray("\xf0\xfd\xfe");
+}
+
+void TestTextCodec::displayLengthAcrossBlocks()
+{
+    QFETCH(int, at);
+    QFETCH(QByteArray, inserted);
+    std::string bytes(140000, 'a');
+    for (size_t i = 100; i < bytes.size(); i += 997)
+        bytes[i] = (i / 997) % 3 == 0 ? '\n' : (i / 997) % 3 == 1 ? '\r' : '\xfe';
+    bytes.replace(size_t(at), size_t(inserted.size()), inserted.toStdString());
+    TextModel text;
+    text.assignText(bytes);
+    DisplayText display(text, m_codec);
+    QCOMPARE(display.utf8Length(0, text.length()), int64_t(display.utf8(0, text.length()).size()));
+    QCOMPARE(display.utf8Length(7, text.length() - 9), int64_t(display.utf8(7, text.length() - 9).size()));
 }
 
 void TestTextCodec::offsetsMapBothWays()

@@ -52,6 +52,7 @@ private slots:
     void editActionsFollowState_data();
     void editActionsFollowState();
     void editActionsDisabledOnPreviewAndOffEditor();
+    void editActionsFollowUserWithoutBeingAsked();
     void undoTogglesTheLastTypingRun();
     void clipboardUsesLfAndPasteMakesCrLf();
     void hintsFollowHighlightedItems_data();
@@ -420,6 +421,21 @@ void TestMainWindow::editActionsDisabledOnPreviewAndOffEditor()
     for (const char *name :
         {"EditUndo1", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"})
         QVERIFY2(!m_form->findChild<QAction *>(name)->isEnabled(), name);
+}
+
+void TestMainWindow::editActionsFollowUserWithoutBeingAsked()
+{
+    auto *copy = m_form->findChild<QAction *>("EditCopy1");
+    auto *undo = m_form->findChild<QAction *>("EditUndo1");
+    QTRY_VERIFY(!copy->isEnabled());
+    QTest::keyClick(code(), Qt::Key_Right, Qt::ShiftModifier);
+    QTRY_VERIFY(copy->isEnabled());
+    QCOMPARE(m_form->model().selLength(), 1);
+    QTest::keyClick(code(), Qt::Key_Left);
+    QTRY_VERIFY(!copy->isEnabled());
+    QVERIFY(!undo->isEnabled());
+    QTest::keyClicks(code(), "z");
+    QTRY_VERIFY(undo->isEnabled());
 }
 
 void TestMainWindow::undoTogglesTheLastTypingRun()

@@ -214,6 +214,16 @@ void CodeEditor::syncSelectionFromView()
 {
     if (!m_model || m_pushing)
         return;
+    if (send(SCI_SELECTIONISRECTANGLE) || send(SCI_GETSELECTIONS) > 1) {
+        // The document has one plain selection: a rectangle (Alt with the mouse) becomes the range
+        // between its corners.
+        const long anchor = send(SCI_GETANCHOR);
+        const long caret = send(SCI_GETCURRENTPOS);
+        m_pushing = true;
+        send(SCI_SETSELECTIONMODE, SC_SEL_STREAM);
+        send(SCI_SETSEL, anchor, caret);
+        m_pushing = false;
+    }
     const int32_t start = modelPositionOf(send(SCI_GETSELECTIONSTART));
     const int32_t end = modelPositionOf(send(SCI_GETSELECTIONEND));
     if (start != m_model->selStart() || end - start != m_model->selLength())
@@ -292,6 +302,11 @@ void CodeEditor::keyPressEvent(QKeyEvent *e)
     const bool alt = mods & (Qt::AltModifier | Qt::MetaModifier);
 
     if (isNavigationKey(key)) {
+        // Alt with the arrows would make a rectangular selection, which the document cannot hold.
+        if (alt) {
+            e->ignore();
+            return;
+        }
         QsciScintilla::keyPressEvent(e);
         syncSelectionFromView();
         return;

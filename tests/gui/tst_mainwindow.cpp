@@ -53,6 +53,7 @@ private slots:
     void editActionsFollowState();
     void editActionsDisabledOnPreviewAndOffEditor();
     void editActionsFollowUserWithoutBeingAsked();
+    void selectionIsAlwaysOnePlainRange();
     void undoTogglesTheLastTypingRun();
     void clipboardUsesLfAndPasteMakesCrLf();
     void hintsFollowHighlightedItems_data();
@@ -303,7 +304,8 @@ void TestMainWindow::clientSizeComesFromTheScreen()
     QCOMPARE(m_form->centralWidget()->size(), QSize(screen.height(), screen.width() / 2));
     // Centred, give or take the rounding of odd sizes.
     const QPoint offCentre = m_form->geometry().center() - m_form->screen()->geometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 3, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY2(
+        offCentre.manhattanLength() <= 3, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
 void TestMainWindow::startsWithTheTemplate()
@@ -436,6 +438,31 @@ void TestMainWindow::editActionsFollowUserWithoutBeingAsked()
     QVERIFY(!undo->isEnabled());
     QTest::keyClicks(code(), "z");
     QTRY_VERIFY(undo->isEnabled());
+}
+
+void TestMainWindow::selectionIsAlwaysOnePlainRange()
+{
+    // Alt with the arrows or the mouse would make a rectangle; the document keeps one range.
+    m_form->model().setSelStart(0);
+    QTest::keyClick(code(), Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(code()->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE), 0L);
+
+    QWidget *surface = code()->viewport();
+    const auto pointOf = [&](int line, int index) {
+        const long pos = code()->positionFromLineIndex(line, index);
+        return QPoint(int(code()->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)) + 1,
+            int(code()->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 3);
+    };
+    QTest::mousePress(surface, Qt::LeftButton, Qt::AltModifier, pointOf(1, 1));
+    QTest::mouseMove(surface, pointOf(3, 3));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::AltModifier, pointOf(3, 3));
+    QCOMPARE(code()->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE), 0L);
+    QCOMPARE(code()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 1L);
+    // What the view highlights is what the model holds.
+    QCOMPARE(
+        long(m_form->model().selStart()), code()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    QCOMPARE(long(m_form->model().selStart() + m_form->model().selLength()),
+        code()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
 }
 
 void TestMainWindow::undoTogglesTheLastTypingRun()

@@ -213,6 +213,11 @@ void FileIo::writeAll(const std::string &path, std::string_view first, std::stri
         ::unlink(temporary.c_str());
         throwCreateError(path, error);
     }
+    // The new name must reach the disk too, or a crash could bring back the old file.
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0)
+        ::fsync(directory.get());
 }
 
 } // namespace tagsmith

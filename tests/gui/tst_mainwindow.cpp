@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "CodeEditor.h"
+#include "DisplayText.h"
 #include "FakeDialogs.h"
 #include "MAIN.h"
 
@@ -63,6 +64,8 @@ private slots:
     void failingHandlerShowsErrorBox();
     void tabMovesFocusAndCtrlTabSwitchesPage();
     void loneBreaksAreVisibleCharacters();
+    void largeTextArrivesWhole_data();
+    void largeTextArrivesWhole();
 
 private:
     FakeDialogs *m_dialogs = nullptr;
@@ -596,6 +599,46 @@ void TestMainWindow::loneBreaksAreVisibleCharacters()
     QCOMPARE(code()->lines(), 2);
     QCOMPARE(QByteArray::fromStdString(m_form->model().text()), QByteArray("a\nb\r\r\nc"));
     QCOMPARE(code()->text(0), QString::fromUtf8("a\u240Ab\u240D\r\n"));
+}
+
+// Large texts reach the view in pieces; a piece may end between the CR and the LF of a line break.
+void TestMainWindow::largeTextArrivesWhole_data()
+{
+    QTest::addColumn<int>("breakAt");
+    QTest::newRow("CR ends a piece") << (1 << 20) - 1;
+    QTest::newRow("LF starts a piece") << (1 << 20);
+    QTest::newRow("Turkish letter ends a piece") << (1 << 20) + 7;
+}
+
+void TestMainWindow::largeTextArrivesWhole()
+{
+    QFETCH(int, breakAt);
+    std::string text(3 * (1 << 20) + 123, 'x');
+    for (size_t i = 50; i + 1 < text.size(); i += 61) {
+        text[i] = '\r';
+        text[i + 1] = '\n';
+    }
+    text[size_t(breakAt)] = '\r';
+    text[size_t(breakAt) + 1] = '\n';
+    text[(1 << 20) + 7] = '\xfe';
+    text[2 * (1 << 20) + 3] = '\n'; // a lone LF somewhere in the middle
+    m_form->model().assignText(text);
+    QCOMPARE(code()->lines(), m_form->model().documentLineCount());
+    std::string expected;
+    DisplayText(m_form->model(), *code()->codec()).utf8(0, m_form->model().length()).swap(expected);
+    QCOMPARE(code()->text().toStdString() == expected, true);
+
+    // An edit after the big push still lands where the model says.
+    m_form->model().setSelStart(breakAt + 2);
+    m_form->model().typeText("<b>");
+    QCOMPARE(code()->lines(), m_form->model().documentLineCount());
+    const TextModel &model = m_form->model();
+    const int line = model.lineFromPosition(breakAt + 2);
+    const std::string lineUtf8
+        = DisplayText(model, *code()->codec())
+              .utf8(model.lineStart(line), model.lineStart(line + 1) - model.lineStart(line));
+    QCOMPARE(code()->text(line), QString::fromStdString(lineUtf8));
+    QVERIFY(code()->text(line).contains("<b>"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -112,6 +112,7 @@ void TestFileCommands::confirmationBoxAnswers_data()
     QTest::newRow("enter is yes") << int(Qt::Key_Return) << int(UserPrompts::Answer::Yes);
     QTest::newRow("escape is cancel") << int(Qt::Key_Escape) << int(UserPrompts::Answer::Cancel);
     QTest::newRow("n is no") << int(Qt::Key_N) << int(UserPrompts::Answer::No);
+    QTest::newRow("close box is cancel") << 0 << int(UserPrompts::Answer::Cancel);
 }
 
 void TestFileCommands::confirmationBoxAnswers()
@@ -125,6 +126,10 @@ void TestFileCommands::confirmationBoxAnswers()
         caption = box->windowTitle();
         text = box->text();
         icon = box->icon();
+        if (key == 0) {
+            box->close();
+            return;
+        }
         QTest::keyClick(box, Qt::Key(key), key == Qt::Key_N ? Qt::AltModifier : Qt::NoModifier);
         if (box->isVisible() && key == Qt::Key_N)
             box->button(QMessageBox::No)->click();

@@ -241,9 +241,7 @@ void CodeEditor::cutToClipboard()
     syncSelectionFromView();
     if (m_model->selLength() == 0)
         return;
-    std::string utf8;
-    m_codec->appendUtf8(utf8, m_model->selectedText());
-    QApplication::clipboard()->setText(clipboardFromDocument(QString::fromStdString(utf8)));
+    copyToClipboard();
     m_model->cut();
 }
 

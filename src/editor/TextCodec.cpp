@@ -61,63 +61,59 @@ bool isAsciiWord(const unsigned char *at, uint64_t &word)
     return (word & HighBits) == 0;
 }
 
+// Hands each run of eight ASCII bytes to `ascii` as one word (when such bytes are their own UTF-8)
+// and every other byte to `other`, in order.
+template<typename Ascii, typename Other>
+void walkBytes(std::string_view bytes, bool asciiAsIs, Ascii ascii, Other other)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const size_t n = bytes.size();
+    const size_t words = asciiAsIs ? n / 8 * 8 : 0;
+    uint64_t word = 0;
+    size_t i = 0;
+    for (; i < words; i += 8) {
+        if (isAsciiWord(in + i, word)) {
+            ascii(word);
+            continue;
+        }
+        for (size_t k = i; k < i + 8; ++k)
+            other(in[k]);
+    }
+    for (; i < n; ++i)
+        other(in[i]);
+}
+
 } // namespace
 
 size_t TextCodec::utf8Size(std::string_view bytes) const
 {
     if (!m_utf8Ready)
         buildUtf8Table();
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
-    const size_t n = bytes.size();
-    const size_t words = m_asciiAsIs ? n / 8 * 8 : 0;
-    uint64_t word = 0;
     size_t total = 0;
-    size_t i = 0;
-    for (; i < words; i += 8) {
-        if (isAsciiWord(in + i, word)) {
-            total += 8;
-            continue;
-        }
-        for (size_t k = i; k < i + 8; ++k)
-            total += m_utf8Lengths[in[k]];
-    }
-    for (; i < n; ++i)
-        total += m_utf8Lengths[in[i]];
+    walkBytes(
+        bytes, m_asciiAsIs, [&](uint64_t) { total += 8; },
+        [&](unsigned char byte) { total += m_utf8Lengths[byte]; });
     return total;
 }
 
 void TextCodec::appendUtf8(std::string &out, std::string_view bytes) const
 {
-    if (!m_utf8Ready)
-        buildUtf8Table();
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
-    const size_t n = bytes.size();
-    const size_t words = m_asciiAsIs ? n / 8 * 8 : 0;
-    uint64_t word = 0;
     const size_t total = utf8Size(bytes);
-    size_t i = 0;
-
     const size_t start = out.size();
     // Four bytes are stored for every character and the end overwritten by the next one, so the
     // copy needs no branch on the length; eight spare bytes cover the last character or word.
     out.resize(start + total + 8);
     char *dest = out.data() + start;
-    i = 0;
-    for (; i < words; i += 8) {
-        if (isAsciiWord(in + i, word)) {
+    walkBytes(
+        bytes, m_asciiAsIs,
+        [&](uint64_t word) {
             std::memcpy(dest, &word, 8);
             dest += 8;
-            continue;
-        }
-        for (size_t k = i; k < i + 8; ++k) {
-            std::memcpy(dest, &m_utf8Bytes[in[k]], 4);
-            dest += m_utf8Lengths[in[k]];
-        }
-    }
-    for (; i < n; ++i) {
-        std::memcpy(dest, &m_utf8Bytes[in[i]], 4);
-        dest += m_utf8Lengths[in[i]];
-    }
+        },
+        [&](unsigned char byte) {
+            std::memcpy(dest, &m_utf8Bytes[byte], 4);
+            dest += m_utf8Lengths[byte];
+        });
     out.resize(start + total);
 }
 

@@ -25,6 +25,9 @@ fi
 
 build=${TAGSMITH_BUILD_DIR:-build}
 if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    launcher=()
+    # ccache, where a developer has it, makes fresh build folders and worktrees cheap.
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 fi
 cmake --build "$build" -j "$(nproc)"

@@ -1,6 +1,8 @@
 // The code editor widget: a QScintilla view of the text model that turns user input into model operations.
 #include "CodeEditor.h"
 
+#include "WordMotion.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,8 @@ namespace tagsmith {
 namespace {
 
 constexpr size_t LargeInsert = 1 << 20;
+// Draws the continuation marks of cut long lines in a quiet colour.
+constexpr int ContinuationIndicator = 8;
 
 bool isNavigationKey(int key)
 {
@@ -78,6 +82,8 @@ CodeEditor::CodeEditor(QWidget *parent)
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
     setCaretLineVisible(false);
     setAutoIndent(false);
+    send(SCI_INDICSETSTYLE, ContinuationIndicator, INDIC_TEXTFORE);
+    send(SCI_INDICSETFORE, ContinuationIndicator, 0x999999);
     setBraceMatching(NoBraceMatch);
     // Files dropped on the editor belong to the window, which opens them.
     setAcceptDrops(false);
@@ -125,16 +131,25 @@ void CodeEditor::setPixelFont(QFont font, int pixelSize)
     setFont(font);
 }
 
-int64_t CodeEditor::viewPositionOf(int32_t position) const
+int64_t CodeEditor::viewPositionOf(int32_t position, bool atRowEnd) const
 {
+    const LineSegments &segments = m_display->segments();
+    if (atRowEnd && segments.isBreak(position)) {
+        // The end of a selection at a break stays on the row it ends, before the continuation mark.
+        const int32_t row = segments.viewRow(*m_model, position) - 1;
+        return send(SCI_GETLINEENDPOSITION, row) - DisplayText::ContinuationMarkLength;
+    }
     const int32_t line = m_model->lineFromPosition(position);
-    return m_display->viewPosition(position, send(SCI_POSITIONFROMLINE, line));
+    const int32_t rowStart = segments.segmentStart(position, m_model->lineStart(line));
+    const int32_t row = segments.viewRow(*m_model, position);
+    return send(SCI_POSITIONFROMLINE, row) + m_display->utf8Length(rowStart, position - rowStart);
 }
 
 int32_t CodeEditor::modelPositionOf(int64_t viewPosition) const
 {
-    const int32_t line = static_cast<int32_t>(send(SCI_LINEFROMPOSITION, viewPosition));
-    return m_display->modelPosition(line, send(SCI_POSITIONFROMLINE, line), viewPosition);
+    const int32_t row = static_cast<int32_t>(send(SCI_LINEFROMPOSITION, viewPosition));
+    return m_display->modelPositionInRow(
+        m_display->segments().row(*m_model, row), send(SCI_POSITIONFROMLINE, row), viewPosition);
 }
 
 void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t insertedLength)
@@ -148,42 +163,22 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
     if (end < m_model->length() && m_model->at(end) == '\n')
         ++end;
 
-    // The text after the change is the same in the model and the view; find where it begins in the
-    // view from the end of its line, counted from the last line, which the change did not move.
-    const int32_t endLine = m_model->lineFromPosition(end);
-    const int64_t lineDelta = int64_t(m_model->documentLineCount()) - send(SCI_GETLINECOUNT);
-    const int64_t oldEndLine = endLine - lineDelta;
-    const int64_t viewEnd = send(SCI_GETLINEENDPOSITION, oldEndLine)
-        - m_display->utf8Length(end, m_model->lineEnd(endLine) - end);
-    const int32_t startLine = m_model->lineFromPosition(start);
-    const int64_t viewStart = m_display->viewPosition(start, send(SCI_POSITIONFROMLINE, startLine));
-
-    m_pushing = true;
-    send(SCI_SETREADONLY, 0);
-    if (end - start <= int32_t(LargeInsert)) {
-        const std::string utf8 = m_display->utf8(start, end - start);
-        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
-    } else {
-        // A large text goes in piece by piece, so no second copy of the whole document is made.
-        // Scintilla would size its buffer to fit the text exactly, and the next keystrokes would then
-        // reallocate the whole document; leave room for typing instead.
-        const int64_t added = m_display->utf8Length(start, end - start);
-        const int64_t length = send(SCI_GETLENGTH) - (viewEnd - viewStart) + added;
-        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
-        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
-        SendScintilla(SCI_REPLACETARGET, 0UL, "");
-        int64_t at = viewStart;
-        for (int32_t from = start; from < end; from += int32_t(LargeInsert)) {
-            const std::string piece
-                = m_display->utf8(from, std::min<int32_t>(int32_t(LargeInsert), end - from));
-            send(SCI_SETTARGETRANGE, at, at);
-            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
-            at += int64_t(piece.size());
-        }
-    }
-    send(SCI_SETREADONLY, 1);
-    m_pushing = false;
+    // Only the rows the change touched are cut again and pushed: from the start of the row that holds
+    // the change to the next break or line end after it. The text before and after is the same in the
+    // model and the view; the old end is found from its row, counted from the last line, which the
+    // change did not move.
+    LineSegments &segments = m_display->segments();
+    const LineSegments::Region region
+        = segments.region(*m_model, position, removedLength, insertedLength, start, end);
+    const int64_t viewStart = send(SCI_POSITIONFROMLINE, segments.viewRow(*m_model, region.from));
+    const int64_t oldDocumentLines = send(SCI_GETLINECOUNT) - segments.count();
+    const int64_t lineDelta = int64_t(m_model->documentLineCount()) - oldDocumentLines;
+    const int64_t oldEndRow
+        = m_model->lineFromPosition(region.to) - lineDelta + segments.breaksBefore(region.oldTo);
+    const int64_t viewEnd = send(SCI_GETLINEENDPOSITION, oldEndRow)
+        - (region.toIsBreak ? DisplayText::ContinuationMarkLength : 0);
+    segments.update(*m_model, region);
+    pushView(region.from, region.to, viewStart, viewEnd);
 
     if (QAccessible::isActive()) {
         // Each model byte is one character of the view, so model offsets are accessible offsets; the
@@ -196,11 +191,66 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
     }
 }
 
+void CodeEditor::pushView(int32_t from, int32_t to, int64_t viewStart, int64_t viewEnd)
+{
+    // The continuation marks of the new text are drawn quietly, through an indicator.
+    std::vector<int64_t> marks;
+    int64_t pushed = 0;
+    m_pushing = true;
+    send(SCI_SETREADONLY, 0);
+    if (to - from <= int32_t(LargeInsert)) {
+        const std::string utf8 = m_display->utf8(from, to - from, &marks);
+        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+        pushed = int64_t(utf8.size());
+    } else {
+        // A large text goes in piece by piece, so no second copy of the whole document is made.
+        // Scintilla would size its buffer to fit the text exactly, and the next keystrokes would then
+        // reallocate the whole document; leave room for typing instead.
+        const int64_t added = m_display->utf8Length(from, to - from);
+        const int64_t length = send(SCI_GETLENGTH) - (viewEnd - viewStart) + added;
+        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
+        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
+        SendScintilla(SCI_REPLACETARGET, 0UL, "");
+        const LineSegments &segments = m_display->segments();
+        for (int32_t at = from; at < to; at += int32_t(LargeInsert)) {
+            const int32_t length = std::min<int32_t>(int32_t(LargeInsert), to - at);
+            std::string piece;
+            const size_t firstMark = marks.size();
+            if (at > from && segments.isBreak(at)) {
+                // The piece starts at a break: its mark and LF come first.
+                marks.push_back(0);
+                appendUtf8CodePoint(piece, DisplayText::ContinuationMark);
+                piece.push_back('\n');
+                const size_t lead = piece.size();
+                std::vector<int64_t> inner;
+                piece += m_display->utf8(at, length, &inner);
+                for (int64_t mark : inner)
+                    marks.push_back(mark + int64_t(lead));
+            } else {
+                piece = m_display->utf8(at, length, &marks);
+            }
+            for (size_t i = firstMark; i < marks.size(); ++i)
+                marks[i] += pushed;
+            send(SCI_SETTARGETRANGE, viewStart + pushed, viewStart + pushed);
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
+            pushed += int64_t(piece.size());
+        }
+    }
+    send(SCI_SETREADONLY, 1);
+    m_pushing = false;
+    send(SCI_SETINDICATORCURRENT, ContinuationIndicator);
+    send(SCI_INDICATORCLEARRANGE, viewStart, pushed);
+    for (int64_t mark : marks)
+        send(SCI_INDICATORFILLRANGE, viewStart + mark, DisplayText::ContinuationMarkLength);
+}
+
 void CodeEditor::selectionSet(bool scrollToCaret)
 {
     const int64_t anchor = viewPositionOf(m_model->selStart());
-    const int64_t caret
-        = m_model->selLength() > 0 ? viewPositionOf(m_model->selStart() + m_model->selLength()) : anchor;
+    const int64_t caret = m_model->selLength() > 0
+        ? viewPositionOf(m_model->selStart() + m_model->selLength(), true)
+        : anchor;
     m_pushing = true;
     send(SCI_SETANCHOR, anchor);
     send(SCI_SETCURRENTPOS, caret);
@@ -305,7 +355,8 @@ void CodeEditor::keyPressEvent(QKeyEvent *e)
             e->ignore();
             return;
         }
-        QsciScintilla::keyPressEvent(e);
+        if (!moveAcrossRows(e))
+            QsciScintilla::keyPressEvent(e);
         syncSelectionFromView();
         return;
     }
@@ -346,6 +397,65 @@ void CodeEditor::keyPressEvent(QKeyEvent *e)
     }
     // Tab switching, window shortcuts and unknown keys go to the parents.
     e->ignore();
+}
+
+bool CodeEditor::moveAcrossRows(QKeyEvent *e)
+{
+    // In a line cut into rows, moving by character, by word and to the ends of the line treats the
+    // rows as the one line they are; elsewhere the component moves as usual.
+    const int key = e->key();
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    if (key != Qt::Key_Left && key != Qt::Key_Right && ((key != Qt::Key_Home && key != Qt::Key_End) || ctrl))
+        return false;
+    const long caret = send(SCI_GETCURRENTPOS);
+    const int32_t row = static_cast<int32_t>(send(SCI_LINEFROMPOSITION, caret));
+    const LineSegments &segments = m_display->segments();
+    const LineSegments::Row current = segments.row(*m_model, row);
+    const int32_t lineStart = m_model->lineStart(current.line);
+    const int32_t lineEnd = m_model->lineEnd(current.line);
+    if (segments.segmentEnd(lineStart, lineEnd) == lineEnd)
+        return false;
+
+    const auto moveTo = [&](int64_t target) {
+        send(SCI_SETSEL, shift ? send(SCI_GETANCHOR) : target, target);
+        send(SCI_CHOOSECARETX);
+    };
+    const int32_t position = modelPositionOf(caret);
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        const bool right = key == Qt::Key_Right;
+        if (ctrl) {
+            moveTo(viewPositionOf(
+                right ? nextWordStart(*m_model, position) : previousWordStart(*m_model, position)));
+            return true;
+        }
+        // The mark and LF between two rows are no characters of the document: step over them.
+        const unsigned int command = right ? (shift ? SCI_CHARRIGHTEXTEND : SCI_CHARRIGHT)
+                                           : (shift ? SCI_CHARLEFTEXTEND : SCI_CHARLEFT);
+        const bool selected = send(SCI_GETSELECTIONSTART) != send(SCI_GETSELECTIONEND);
+        long before = caret;
+        send(command);
+        for (int step = 0; step < DisplayText::ContinuationLength && (shift || !selected); ++step) {
+            const long now = send(SCI_GETCURRENTPOS);
+            if (now == before || modelPositionOf(now) != position)
+                break;
+            before = now;
+            send(command);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Home) {
+        if (current.start == lineStart)
+            return false;
+        const long rowStart = send(SCI_POSITIONFROMLINE, row);
+        moveTo(caret == rowStart ? viewPositionOf(lineStart) : rowStart);
+        return true;
+    }
+    if (current.end == lineEnd)
+        return false;
+    const long rowEnd = send(SCI_GETLINEENDPOSITION, row) - DisplayText::ContinuationMarkLength;
+    moveTo(caret >= rowEnd ? viewPositionOf(lineEnd) : rowEnd);
+    return true;
 }
 
 void CodeEditor::inputMethodEvent(QInputMethodEvent *e)
@@ -421,6 +531,22 @@ void CodeEditor::mouseDoubleClickEvent(QMouseEvent *e)
 {
     QsciScintilla::mouseDoubleClickEvent(e);
     syncSelectionFromView();
+    if (m_model && e->button() == Qt::LeftButton) {
+        // A word that runs on into the next row of a cut line is selected whole, as on one line.
+        const long viewPosition = SendScintilla(SCI_POSITIONFROMPOINTCLOSE,
+            static_cast<unsigned long>(e->position().x()), static_cast<long>(e->position().y()));
+        const LineSegments &segments = m_display->segments();
+        const int32_t start = m_model->selStart();
+        const int32_t end = start + m_model->selLength();
+        if (viewPosition >= 0 && m_model->selLength() > 0
+            && (segments.isBreak(start) || segments.isBreak(end))) {
+            const auto [wordStart, wordEnd] = wordAt(*m_model, modelPositionOf(viewPosition));
+            if (wordEnd > wordStart && (wordStart != start || wordEnd != end)) {
+                m_model->setSelectionFromView(wordStart, wordEnd - wordStart);
+                selectionSet(false);
+            }
+        }
+    }
     emit doubleClicked();
 }
 

@@ -62,8 +62,11 @@ protected:
 private:
     void syncSelectionFromView();
     void typeUnicode(const QString &text);
-    int64_t viewPositionOf(int32_t position) const;
+    // atRowEnd puts an offset at a break at the end of the row before it instead of the row's start.
+    int64_t viewPositionOf(int32_t position, bool atRowEnd = false) const;
     int32_t modelPositionOf(int64_t viewPosition) const;
+    void pushView(int32_t from, int32_t to, int64_t viewStart, int64_t viewEnd);
+    bool moveAcrossRows(QKeyEvent *e);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     TextModel *m_model = nullptr;

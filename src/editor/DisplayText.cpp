@@ -30,13 +30,33 @@ int DisplayText::byteLength(int32_t position) const
     return m_codec.utf8Length(static_cast<unsigned char>(c));
 }
 
-std::string DisplayText::utf8(int32_t position, int32_t length) const
+std::string DisplayText::utf8(int32_t position, int32_t length, std::vector<int64_t> *marks) const
 {
     std::string out;
     if (length <= 0)
         return out;
+    out.reserve(size_t(length) + size_t(length) / 8);
+    const int32_t end = position + length;
+    const auto &breaks = m_segments.breaks();
+    auto it = std::upper_bound(breaks.begin(), breaks.end(), position);
+    int32_t from = position;
+    for (; it != breaks.end() && *it < end; ++it) {
+        appendUtf8(out, from, *it - from);
+        if (marks)
+            marks->push_back(int64_t(out.size()));
+        appendUtf8CodePoint(out, ContinuationMark);
+        out.push_back('\n');
+        from = *it;
+    }
+    appendUtf8(out, from, end - from);
+    return out;
+}
+
+void DisplayText::appendUtf8(std::string &out, int32_t position, int32_t length) const
+{
+    if (length <= 0)
+        return;
     const std::string bytes = m_model.textRange(position, length);
-    out.reserve(bytes.size() + bytes.size() / 8);
     const char before = position > 0 ? m_model.at(position - 1) : '\0';
     const bool moreAfter = position + length < m_model.length();
     const char after = moreAfter ? m_model.at(position + length) : '\0';
@@ -63,10 +83,16 @@ std::string DisplayText::utf8(int32_t position, int32_t length) const
         }
     }
     m_codec.appendUtf8(out, std::string_view(bytes).substr(runStart));
-    return out;
 }
 
 int64_t DisplayText::utf8Length(int32_t position, int32_t length) const
+{
+    const int32_t inside
+        = length > 1 ? m_segments.breaksBefore(position + length) - m_segments.breaksBefore(position + 1) : 0;
+    return plainUtf8Length(position, length) + int64_t(inside) * ContinuationLength;
+}
+
+int64_t DisplayText::plainUtf8Length(int32_t position, int32_t length) const
 {
     // Counted a block at a time through the codec; only the line-break bytes need their neighbours.
     constexpr int32_t Block = 1 << 16;
@@ -89,6 +115,27 @@ int64_t DisplayText::viewPosition(int32_t position, int64_t viewLineStart) const
 {
     const int32_t start = m_model.lineStart(m_model.lineFromPosition(position));
     return viewLineStart + utf8Length(start, position - start);
+}
+
+int32_t DisplayText::modelPositionInRow(
+    const LineSegments::Row &row, int64_t viewRowStart, int64_t viewPosition) const
+{
+    // A continued row stops at its break, so its mark and LF map there; the last row of a line walks its
+    // CR LF too, so a position between CR and LF maps to itself.
+    const bool continued = row.end < m_model.lineEnd(row.line);
+    const int32_t limit = continued                  ? row.end
+        : row.line + 1 < m_model.documentLineCount() ? m_model.lineStart(row.line + 1)
+                                                     : m_model.length();
+    int32_t position = row.start;
+    int64_t view = viewRowStart;
+    while (position < limit) {
+        const int width = byteLength(position);
+        if (view + width > viewPosition)
+            break;
+        view += width;
+        ++position;
+    }
+    return position;
 }
 
 int32_t DisplayText::modelPosition(int32_t line, int64_t viewLineStart, int64_t viewPosition) const

@@ -1,8 +1,8 @@
 // Program entry: the application object, the main window and the message loop.
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QMessageBox>
+#include <algorithm>
 #include <csignal>
 
 #include "Dialogs.h"
@@ -49,10 +49,9 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tagsmith.png")));
 
     tagsmith::TAppForm form;
-    std::vector<std::string> arguments;
-    const QStringList args = QApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i)
-        arguments.push_back(QFile::encodeName(args[i]).toStdString());
+    // The arguments' bytes as they are (Qt has taken out its own options): a file name need not be
+    // valid UTF-8.
+    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     // Start-up errors are shown before the window comes up; it comes up all the same.
     form.FormShow(arguments);
     form.show();

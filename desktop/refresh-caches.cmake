@@ -1,0 +1,18 @@
+# After an install or uninstall: refreshes the desktop-entry and icon caches that exist in the prefix.
+# A staged install (DESTDIR) leaves them to the package's own triggers.
+if(NOT "$ENV{DESTDIR}" STREQUAL "")
+    return()
+endif()
+set(share "${CMAKE_INSTALL_PREFIX}/share")
+if(EXISTS "${share}/applications/mimeinfo.cache")
+    find_program(UPDATE_DESKTOP_DATABASE update-desktop-database)
+    if(UPDATE_DESKTOP_DATABASE)
+        execute_process(COMMAND ${UPDATE_DESKTOP_DATABASE} -q "${share}/applications")
+    endif()
+endif()
+if(EXISTS "${share}/icons/hicolor/icon-theme.cache")
+    find_program(GTK_UPDATE_ICON_CACHE NAMES gtk-update-icon-cache gtk4-update-icon-cache)
+    if(GTK_UPDATE_ICON_CACHE)
+        execute_process(COMMAND ${GTK_UPDATE_ICON_CACHE} -q -t -f "${share}/icons/hicolor")
+    endif()
+endif()

@@ -1,18 +1,20 @@
-# After an install or uninstall: refreshes the desktop-entry and icon caches that exist in the prefix.
-# A staged install (DESTDIR) leaves them to the package's own triggers.
+# Refreshes the desktop-entry and icon caches that exist under SHARE (default: the install prefix's share).
+# A staged install (DESTDIR) leaves them to the package's own triggers; no cache is ever created.
 if(NOT "$ENV{DESTDIR}" STREQUAL "")
     return()
 endif()
-set(share "${CMAKE_INSTALL_PREFIX}/share")
-if(EXISTS "${share}/applications/mimeinfo.cache")
+if(NOT SHARE)
+    set(SHARE "${CMAKE_INSTALL_PREFIX}/share")
+endif()
+if(EXISTS "${SHARE}/applications/mimeinfo.cache")
     find_program(UPDATE_DESKTOP_DATABASE update-desktop-database)
     if(UPDATE_DESKTOP_DATABASE)
-        execute_process(COMMAND ${UPDATE_DESKTOP_DATABASE} -q "${share}/applications")
+        execute_process(COMMAND ${UPDATE_DESKTOP_DATABASE} -q "${SHARE}/applications")
     endif()
 endif()
-if(EXISTS "${share}/icons/hicolor/icon-theme.cache")
+if(EXISTS "${SHARE}/icons/hicolor/icon-theme.cache")
     find_program(GTK_UPDATE_ICON_CACHE NAMES gtk-update-icon-cache gtk4-update-icon-cache)
     if(GTK_UPDATE_ICON_CACHE)
-        execute_process(COMMAND ${GTK_UPDATE_ICON_CACHE} -q -t -f "${share}/icons/hicolor")
+        execute_process(COMMAND ${GTK_UPDATE_ICON_CACHE} -q -t -f "${SHARE}/icons/hicolor")
     endif()
 endif()

@@ -65,8 +65,8 @@ grep -q "<id>com.orvane.tagsmith</id>" "$metainfo" || fail "the component id is 
 grep -q '<launchable type="desktop-id">tagsmith.desktop</launchable>' "$metainfo" || fail "launchable"
 grep -q "<binary>tagsmith</binary>" "$metainfo" || fail "provided binary"
 
-# 4. The manual page renders without a warning and carries the program's version.
-MANWIDTH=80 man --warnings -l "$root/share/man/man1/tagsmith.1" >"$out/man.txt" 2>"$out/man.err" ||
+# 4. The manual page renders without any of groff's warnings and carries the program's version.
+MANWIDTH=80 man --warnings=w -l "$root/share/man/man1/tagsmith.1" >"$out/man.txt" 2>"$out/man.err" ||
     { cat "$out/man.err"; fail "man -l"; }
 [ ! -s "$out/man.err" ] || { cat "$out/man.err"; fail "man -l warns"; }
 grep -q "^Tagsmith 1.10 " "$out/man.txt" || fail "the manual page does not carry the version"

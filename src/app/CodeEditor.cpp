@@ -227,7 +227,7 @@ void CodeEditor::syncSelectionFromView()
     const int32_t start = modelPositionOf(send(SCI_GETSELECTIONSTART));
     const int32_t end = modelPositionOf(send(SCI_GETSELECTIONEND));
     if (start != m_model->selStart() || end - start != m_model->selLength())
-        m_model->setSelectionFromView(start, end - start);
+        selectionMovedInView(*m_model, start, end - start);
 }
 
 void CodeEditor::typeUnicode(const QString &text)
@@ -401,7 +401,7 @@ void CodeEditor::mousePressEvent(QMouseEvent *e)
             static_cast<unsigned long>(e->position().x()), static_cast<long>(e->position().y()));
         setFocus(Qt::MouseFocusReason);
         if (!text.isEmpty()) {
-            m_model->setSelectionFromView(modelPositionOf(viewPosition), 0);
+            selectionMovedInView(*m_model, modelPositionOf(viewPosition), 0);
             m_model->paste(toCrLf(m_codec->fromUtf8(text.toStdString())));
         }
         e->accept();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLayout>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +49,8 @@ private slots:
     void viewRedrawsBreaksThatGainOrLoseTheirPartner_data();
     void viewRedrawsBreaksThatGainOrLoseTheirPartner();
     void accessibleTextComesFromTheModel();
+    void countersShowTheirWholeText_data();
+    void countersShowTheirWholeText();
 
 private:
     // The view shows exactly the model's text, line for line, with the model's selection.
@@ -243,6 +246,34 @@ void TestHardening::accessibleTextComesFromTheModel()
     QCOMPARE(text->text(0, 3), QString::fromUtf8("ğ\rş"));
     QVERIFY(text->characterRect(2).width() > 0);
     QCOMPARE(text->offsetAtPoint(text->characterRect(2).center()), 2);
+}
+
+void TestHardening::countersShowTheirWholeText_data()
+{
+    QTest::addColumn<qint64>("lines");
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("small") << qint64(8) << qint64(89);
+    QTest::newRow("a real page") << qint64(1234) << qint64(56789);
+    QTest::newRow("a large file") << qint64(397807) << qint64(20971520);
+    QTest::newRow("near the limit") << qint64(2147483647) << qint64(2147483647);
+}
+
+void TestHardening::countersShowTheirWholeText()
+{
+    QFETCH(qint64, lines);
+    QFETCH(qint64, bytes);
+    m_form->state().setCounters(lines, bytes);
+    QApplication::processEvents();
+    const int declared[] = {0, 0, 72, 70};
+    for (int i : {2, 3}) {
+        QLabel *panel = m_form->panel(i);
+        panel->parentWidget()->layout()->activate();
+        const int needed = panel->fontMetrics().horizontalAdvance(panel->text());
+        QVERIFY2(panel->contentsRect().width() >= needed,
+            qPrintable(
+                QString("%1: %2 < %3").arg(panel->text()).arg(panel->contentsRect().width()).arg(needed)));
+        QVERIFY(panel->width() >= declared[i]);
+    }
 }
 
 QTEST_MAIN(TestHardening)

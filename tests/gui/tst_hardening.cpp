@@ -1,8 +1,10 @@
 // The window where earlier faults hid: byte paths, failing saves on close, model and view kept equal.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLayout>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "CodeAccessible.h"
 #include "CodeEditor.h"
 #include "DisplayText.h"
 #include "FakeDialogs.h"
@@ -45,6 +48,9 @@ private slots:
     void pasteConvertsEveryBreak();
     void viewRedrawsBreaksThatGainOrLoseTheirPartner_data();
     void viewRedrawsBreaksThatGainOrLoseTheirPartner();
+    void accessibleTextComesFromTheModel();
+    void countersShowTheirWholeText_data();
+    void countersShowTheirWholeText();
 
 private:
     // The view shows exactly the model's text, line for line, with the model's selection.
@@ -198,6 +204,76 @@ void TestHardening::viewRedrawsBreaksThatGainOrLoseTheirPartner()
     model().setSelLength(length);
     model().replaceSelection(replacement.toStdString());
     verifyViewMatchesModel();
+}
+
+void TestHardening::accessibleTextComesFromTheModel()
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(code());
+    QVERIFY(dynamic_cast<CodeAccessible *>(accessible));
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 89);
+    QCOMPARE(text->text(58, 69), QString("Hello World"));
+    QCOMPARE(text->cursorPosition(), 58);
+
+    QTest::keyClick(code(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 58);
+    QCOMPARE(end, 59);
+    QCOMPARE(text->cursorPosition(), 59);
+
+    QCOMPARE(text->textAtOffset(60, QAccessible::LineBoundary, &start, &end), QString("Hello World\r\n"));
+    QCOMPARE(start, 58);
+    QCOMPARE(end, 71);
+    QCOMPARE(text->textAtOffset(60, QAccessible::WordBoundary, &start, &end), QString("Hello"));
+    QCOMPARE(text->textBeforeOffset(60, QAccessible::LineBoundary, &start, &end), QString("<BODY>\r\n"));
+    QCOMPARE(text->textAfterOffset(60, QAccessible::CharBoundary, &start, &end), QString("l"));
+
+    text->setCursorPosition(3);
+    QCOMPARE(model().selStart(), 3);
+    QCOMPARE(model().selLength(), 0);
+    verifyViewMatchesModel();
+    text->setSelection(0, 10, 6);
+    QCOMPARE(model().selStart(), 6);
+    QCOMPARE(model().selLength(), 4);
+    verifyViewMatchesModel();
+
+    // One byte is one character, whatever the view needs to show it.
+    model().assignText("\xF0\r\xFE");
+    QCOMPARE(text->characterCount(), 3);
+    QCOMPARE(text->text(0, 3), QString::fromUtf8("ğ\rş"));
+    QVERIFY(text->characterRect(2).width() > 0);
+    QCOMPARE(text->offsetAtPoint(text->characterRect(2).center()), 2);
+}
+
+void TestHardening::countersShowTheirWholeText_data()
+{
+    QTest::addColumn<qint64>("lines");
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("small") << qint64(8) << qint64(89);
+    QTest::newRow("a real page") << qint64(1234) << qint64(56789);
+    QTest::newRow("a large file") << qint64(397807) << qint64(20971520);
+    QTest::newRow("near the limit") << qint64(2147483647) << qint64(2147483647);
+}
+
+void TestHardening::countersShowTheirWholeText()
+{
+    QFETCH(qint64, lines);
+    QFETCH(qint64, bytes);
+    m_form->state().setCounters(lines, bytes);
+    QApplication::processEvents();
+    const int declared[] = {0, 0, 72, 70};
+    for (int i : {2, 3}) {
+        QLabel *panel = m_form->panel(i);
+        panel->parentWidget()->layout()->activate();
+        const int needed = panel->fontMetrics().horizontalAdvance(panel->text());
+        QVERIFY2(panel->contentsRect().width() >= needed,
+            qPrintable(
+                QString("%1: %2 < %3").arg(panel->text()).arg(panel->contentsRect().width()).arg(needed)));
+        QVERIFY(panel->width() >= declared[i]);
+    }
 }
 
 QTEST_MAIN(TestHardening)

@@ -1,6 +1,7 @@
 // The code editor widget: a QScintilla view of the text model that turns user input into model operations.
 #include "CodeEditor.h"
 
+#include "CodeAccessible.h"
 #include "WordMotion.h"
 
 #include <QAccessible>
@@ -61,6 +62,8 @@ QString clipboardFromDocument(QString text)
 CodeEditor::CodeEditor(QWidget *parent)
     : QsciScintilla(parent)
 {
+    // Ours answers before QScintilla's, whose answers count characters from the start of the text.
+    QAccessible::installFactory(CodeAccessible::factory);
     setUtf8(true);
     // The model keeps the one-step undo; Scintilla must not record or undo anything itself.
     send(SCI_SETUNDOCOLLECTION, 0);
@@ -150,6 +153,47 @@ int32_t CodeEditor::modelPositionOf(int64_t viewPosition) const
     const int32_t row = static_cast<int32_t>(send(SCI_LINEFROMPOSITION, viewPosition));
     return m_display->modelPositionInRow(
         m_display->segments().row(*m_model, row), send(SCI_POSITIONFROMLINE, row), viewPosition);
+}
+
+int32_t CodeEditor::caretOffset() const
+{
+    return modelPositionOf(send(SCI_GETCURRENTPOS));
+}
+
+QRect CodeEditor::characterRect(int32_t offset) const
+{
+    const long position = long(viewPositionOf(offset));
+    const long next = send(SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+    const int x = int(send(SCI_POINTXFROMPOSITION, 0, position));
+    const int y = int(send(SCI_POINTYFROMPOSITION, 0, position));
+    const int nextY = int(send(SCI_POINTYFROMPOSITION, 0, next));
+    const int nextX
+        = nextY == y ? int(send(SCI_POINTXFROMPOSITION, 0, next)) : x + fontMetrics().averageCharWidth();
+    const int height
+        = int(send(SCI_TEXTHEIGHT, static_cast<unsigned long>(send(SCI_LINEFROMPOSITION, position))));
+    return QRect(x, y, std::max(nextX - x, 1), height);
+}
+
+int32_t CodeEditor::offsetAt(QPoint point) const
+{
+    const long position = send(SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(point.x()), point.y());
+    return position < 0 ? -1 : modelPositionOf(position);
+}
+
+void CodeEditor::reportCaretToAccessibility()
+{
+    if (!QAccessible::isActive() || !m_model)
+        return;
+    const int caret = caretOffset();
+    if (m_model->selLength() > 0) {
+        QAccessibleTextSelectionEvent event(
+            this, m_model->selStart(), m_model->selStart() + m_model->selLength());
+        event.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextCursorEvent event(this, caret);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t insertedLength)
@@ -258,6 +302,7 @@ void CodeEditor::selectionSet(bool scrollToCaret)
     if (scrollToCaret)
         send(SCI_SCROLLCARET);
     m_pushing = false;
+    reportCaretToAccessibility();
 }
 
 void CodeEditor::syncSelectionFromView()
@@ -276,8 +321,10 @@ void CodeEditor::syncSelectionFromView()
     }
     const int32_t start = modelPositionOf(send(SCI_GETSELECTIONSTART));
     const int32_t end = modelPositionOf(send(SCI_GETSELECTIONEND));
-    if (start != m_model->selStart() || end - start != m_model->selLength())
-        m_model->setSelectionFromView(start, end - start);
+    if (start != m_model->selStart() || end - start != m_model->selLength()) {
+        selectionMovedInView(*m_model, start, end - start);
+        reportCaretToAccessibility();
+    }
 }
 
 void CodeEditor::typeUnicode(const QString &text)
@@ -511,7 +558,7 @@ void CodeEditor::mousePressEvent(QMouseEvent *e)
             static_cast<unsigned long>(e->position().x()), static_cast<long>(e->position().y()));
         setFocus(Qt::MouseFocusReason);
         if (!text.isEmpty()) {
-            m_model->setSelectionFromView(modelPositionOf(viewPosition), 0);
+            selectionMovedInView(*m_model, modelPositionOf(viewPosition), 0);
             m_model->paste(toCrLf(m_codec->fromUtf8(text.toStdString())));
         }
         e->accept();
@@ -542,7 +589,7 @@ void CodeEditor::mouseDoubleClickEvent(QMouseEvent *e)
             && (segments.isBreak(start) || segments.isBreak(end))) {
             const auto [wordStart, wordEnd] = wordAt(*m_model, modelPositionOf(viewPosition));
             if (wordEnd > wordStart && (wordStart != start || wordEnd != end)) {
-                m_model->setSelectionFromView(wordStart, wordEnd - wordStart);
+                selectionMovedInView(*m_model, wordStart, wordEnd - wordStart);
                 selectionSet(false);
             }
         }

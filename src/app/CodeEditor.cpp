@@ -121,10 +121,18 @@ void CodeEditor::attach(TextModel *model, const TextCodec *codec)
     m_model = model;
     m_codec = codec;
     m_display = std::make_unique<DisplayText>(*model, *codec);
+    m_display->segments() = LineSegments(m_rowLimit);
     model->addObserver(this);
     const int32_t length = model->length();
     textReplaced(0, static_cast<int32_t>(send(SCI_GETLENGTH)), length);
     selectionSet(true);
+}
+
+void CodeEditor::setRowLimit(int32_t characters)
+{
+    m_rowLimit = characters;
+    if (m_model)
+        attach(m_model, m_codec);
 }
 
 void CodeEditor::setPixelFont(QFont font, int pixelSize)

@@ -25,6 +25,8 @@ public:
     // Stops showing the model; the window calls this before the model goes away.
     void detach();
     TextModel *model() const { return m_model; }
+    // The longest row the view shows; a longer line is cut into rows that continue one another.
+    void setRowLimit(int32_t characters);
     const TextCodec *codec() const { return m_codec; }
 
     // The actions offered by the context menu, in order; a null entry is a separator.
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<DisplayText> m_display;
     QList<QAction *> m_contextActions;
     bool m_pushing = false;
+    int32_t m_rowLimit = LineSegments::DefaultMaxLength;
 };
 
 } // namespace tagsmith

@@ -18,8 +18,10 @@ class TextModel;
 class LineSegments
 {
 public:
-    // Measured: shorter rows cost more rows to scroll through, longer ones more time per keystroke.
-    static constexpr int32_t DefaultMaxLength = 2000;
+    // Measured on a 20 MB one-line page: painting a screen of rows costs about 0.8 us per character of
+    // the rows shown, whole rows being laid out however little of them is visible; 1000 keeps Page Down
+    // and Ctrl+End at half the cost of 2000 while a row still spans several screens' width.
+    static constexpr int32_t DefaultMaxLength = 1000;
 
     explicit LineSegments(int32_t maxLength = DefaultMaxLength)
         : m_maxLength(maxLength)

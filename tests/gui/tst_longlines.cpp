@@ -17,7 +17,7 @@ using namespace tagsmith;
 
 namespace {
 
-constexpr int32_t Limit = LineSegments::DefaultMaxLength;
+constexpr int32_t Limit = 2000; // the tables below count on it
 const std::string Continuation = "\xE2\x86\xB5\n"; // the mark and the view's own LF
 
 // The view text that a model text should give with no line cut: lone CR and LF as symbols, the
@@ -167,6 +167,7 @@ void TestLongLines::init()
     m_dialogs = new FakeDialogs;
     m_form = new TAppForm(m_dialogs);
     m_form->FormShow({});
+    code()->setRowLimit(Limit);
     m_form->resize(900, 600);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));

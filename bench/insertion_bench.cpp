@@ -1,7 +1,6 @@
 // Times Quick Code and block insertions in the middle of a 50 MB document, model and view together,
-// against the time the window takes to load that document in the same run. The first repaint after any
-// change in the middle of a large document is slow in QScintilla itself, so it is timed apart, with
-// typing one character as the yardstick.
+// against the time the window takes to load that document in the same run. Each is timed without and
+// with the repaint that follows, with typing one character as the yardstick.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>

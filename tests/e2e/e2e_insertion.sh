@@ -85,6 +85,7 @@ open_menu 2
 xdotool key Right
 sleep 0.3
 shot add-date
+day_before=$(date +%d.%m.%Y)
 xdotool key Return
 today=$(date +%d.%m.%Y)
 sleep 0.3
@@ -97,8 +98,13 @@ sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 20 "$out/meta"
 xdotool key Return
-printf '<HTML>\r\n<HEAD>\r\n<TITLE>New Page</TITLE>\r\n</HEAD>\r\n<BODY>\r\n<META NAME="Description" CONTENT="Shop "A&B"">&#174;%sHello World\r\n</BODY>\r\n</HTML>\r\n' \
-    "$today" >"$out/meta.expected"
-wait_for_content "$out/meta.html" "$out/meta.expected" || fail "meta.html does not hold the inserted code"
+expected() {
+    printf '<HTML>\r\n<HEAD>\r\n<TITLE>New Page</TITLE>\r\n</HEAD>\r\n<BODY>\r\n<META NAME="Description" CONTENT="Shop "A&B"">&#174;%sHello World\r\n</BODY>\r\n</HTML>\r\n' "$1"
+}
+expected "$today" >"$out/meta.expected"
+# Around midnight the stamp may hold the day before.
+expected "$day_before" >"$out/meta.expected-before"
+wait_for_content "$out/meta.html" "$out/meta.expected" || cmp -s "$out/meta.html" "$out/meta.expected-before" ||
+    fail "meta.html does not hold the inserted code"
 
 echo "e2e_insertion: 1 passed, 0 failed"

@@ -78,6 +78,7 @@ private:
     std::unique_ptr<DisplayText> m_display;
     QList<QAction *> m_contextActions;
     bool m_pushing = false;
+    bool m_doubleClicked = false;
 };
 
 } // namespace tagsmith

@@ -434,8 +434,9 @@ void CodeEditor::focusInEvent(QFocusEvent *e)
 
 void CodeEditor::focusOutEvent(QFocusEvent *e)
 {
-    // A menu or a popup takes the focus only for a moment and the editor is still the one it acts on.
-    if (e->reason() != Qt::PopupFocusReason)
+    // A menu or a popup takes the focus only for a moment and the editor is still the one it acts on;
+    // so does the menu bar when a menu is opened from the keyboard.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::MenuBarFocusReason)
         send(SCI_HIDESELECTION, 1);
     QsciScintilla::focusOutEvent(e);
 }

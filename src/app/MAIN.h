@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +85,8 @@ private:
     DocumentState m_state;
     std::unique_ptr<Document> m_document;
     bool m_editUpdatePending = false;
+    // The widget that had the focus before a menu opened from the keyboard took it.
+    QPointer<QWidget> m_focusBeforeMenu;
 };
 
 } // namespace tagsmith

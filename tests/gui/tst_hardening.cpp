@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,6 +52,7 @@ private slots:
     void accessibleTextComesFromTheModel();
     void countersShowTheirWholeText_data();
     void countersShowTheirWholeText();
+    void keyboardOpenedMenuActsOnTheEditor();
 
 private:
     // The view shows exactly the model's text, line for line, with the model's selection.
@@ -274,6 +276,39 @@ void TestHardening::countersShowTheirWholeText()
                 QString("%1: %2 < %3").arg(panel->text()).arg(panel->contentsRect().width()).arg(needed)));
         QVERIFY(panel->width() >= declared[i]);
     }
+}
+
+void TestHardening::keyboardOpenedMenuActsOnTheEditor()
+{
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    const QColor highlight(255, 0, 255);
+    code()->setSelectionBackgroundColor(highlight);
+    model().setSelStart(58);
+    model().setSelLength(5);
+    QTRY_VERIFY(code()->hasFocus());
+    QTest::keyClick(code(), Qt::Key_E, Qt::AltModifier);
+    auto *edit = m_form->findChild<QMenu *>("Edit1");
+    QTRY_VERIFY(edit->isVisible());
+    QVERIFY(!code()->hasFocus()); // the menu bar holds the focus now
+    QTest::qWait(50);             // the states are looked at again when the program is idle
+
+    // The same states as with the mouse: everything but Undo.
+    for (const char *name : {"EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"})
+        QVERIFY2(m_form->findChild<QAction *>(name)->isEnabled(), name);
+    QVERIFY(!m_form->findChild<QAction *>("EditUndo1")->isEnabled());
+    // The selection stays highlighted while the menu is open.
+    const QImage shot = code()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int highlighted = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            highlighted += shot.pixel(x, y) == highlight.rgb();
+    QVERIFY(highlighted > 0);
+
+    QTest::keyClick(edit, Qt::Key_T); // Cu&t
+    QTRY_COMPARE(QApplication::clipboard()->text(), QString("Hello"));
+    QCOMPARE(QByteArray::fromStdString(model().line(5)), QByteArray(" World"));
+    QTRY_VERIFY(code()->hasFocus());
+    verifyViewMatchesModel();
 }
 
 QTEST_MAIN(TestHardening)

@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     TagsmithApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tagsmith::ApplicationTitle));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(tagsmith::ApplicationTitle));
+    // No display name: on X11 Qt would append it to every caption ("Confirmation — Tagsmith").
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tagsmith.png")));
 
     tagsmith::TAppForm form;

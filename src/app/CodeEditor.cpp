@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <utility>
+#include <cmath>
 
 namespace tagsmith {
 
@@ -117,6 +118,7 @@ void CodeEditor::attach(TextModel *model, const TextCodec *codec)
     m_model = model;
     m_codec = codec;
     m_display = std::make_unique<DisplayText>(*model, *codec);
+    fitLineHeightToLetters();
     model->addObserver(this);
     const int32_t length = model->length();
     textReplaced(0, static_cast<int32_t>(send(SCI_GETLENGTH)), length);
@@ -318,8 +320,33 @@ bool CodeEditor::clipboardHasText()
     return data && data->hasText() && !data->text().isEmpty();
 }
 
+// Scintilla makes a line as high as the font's ascent and descent, and clips what a glyph draws
+// beyond them: the marks of capitals such as \u011E, \u00D6 and \u0130 stand above the ascent in many
+// fonts. The line grows to the real ink of every letter of the code page.
+void CodeEditor::fitLineHeightToLetters()
+{
+    const QFontMetricsF metrics(font());
+    qreal above = metrics.ascent();
+    qreal below = metrics.descent();
+    if (m_codec) {
+        for (int byte = 0x20; byte < 0x100; ++byte) {
+            const char32_t codePoint = m_codec->toUnicode(static_cast<unsigned char>(byte));
+            const QString letter = QString::fromUcs4(&codePoint, 1);
+            if (!letter.at(0).isLetter())
+                continue;
+            const QRectF ink = metrics.tightBoundingRect(letter);
+            above = std::max(above, -ink.top());
+            below = std::max(below, ink.bottom());
+        }
+    }
+    send(SCI_SETEXTRAASCENT, static_cast<unsigned long>(std::ceil(above - metrics.ascent())));
+    send(SCI_SETEXTRADESCENT, static_cast<unsigned long>(std::ceil(below - metrics.descent())));
+}
+
 bool CodeEditor::event(QEvent *e)
 {
+    if (e->type() == QEvent::FontChange)
+        fitLineHeightToLetters();
     if (e->type() == QEvent::ShortcutOverride) {
         // Keep plain typing and navigation for ourselves; everything else may be a window shortcut.
         auto *ke = static_cast<QKeyEvent *>(e);
@@ -435,8 +462,9 @@ void CodeEditor::focusInEvent(QFocusEvent *e)
 
 void CodeEditor::focusOutEvent(QFocusEvent *e)
 {
-    // A menu or a popup takes the focus only for a moment and the editor is still the one it acts on.
-    if (e->reason() != Qt::PopupFocusReason)
+    // A menu or a popup takes the focus only for a moment and the editor is still the one it acts on;
+    // so does the menu bar when a menu is opened from the keyboard.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::MenuBarFocusReason)
         send(SCI_HIDESELECTION, 1);
     QsciScintilla::focusOutEvent(e);
 }

@@ -68,6 +68,7 @@ protected:
 private:
     void syncSelectionFromView();
     void reportCaretToAccessibility();
+    void fitLineHeightToLetters();
     void typeUnicode(const QString &text);
     int64_t viewPositionOf(int32_t position) const;
     int32_t modelPositionOf(int64_t viewPosition) const;

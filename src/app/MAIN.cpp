@@ -244,6 +244,11 @@ void TAppForm::wireEditActions()
         ui->EditDelete1, nullptr, ui->EditSelectAll1});
 
     connect(qApp, &QApplication::focusChanged, this, &TAppForm::scheduleEditActionsUpdate);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto isMenu = [this](QWidget *w) { return w && (w == menuBar() || qobject_cast<QMenu *>(w)); };
+        if (isMenu(now) && !isMenu(old))
+            m_focusBeforeMenu = old;
+    });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TAppForm::scheduleEditActionsUpdate);
     connect(code(), &QsciScintilla::selectionChanged, this, &TAppForm::scheduleEditActionsUpdate);
     updateEditActions();
@@ -262,7 +267,12 @@ void TAppForm::runEditCommand(QAction *action, const std::function<void()> &comm
 
 bool TAppForm::editorHasFocus() const
 {
-    return ui->PageControl->currentIndex() == 0 && QApplication::focusWidget() == code();
+    QWidget *focus = QApplication::focusWidget();
+    // Alt and a menu's letter take the focus to the menu bar while the menu is open; its commands
+    // still act on the widget that had the focus before, as they do when the mouse opens the menu.
+    if (focus && (focus == menuBar() || qobject_cast<QMenu *>(focus)))
+        focus = m_focusBeforeMenu;
+    return ui->PageControl->currentIndex() == 0 && focus == code();
 }
 
 void TAppForm::scheduleEditActionsUpdate()

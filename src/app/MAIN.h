@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <chrono>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <span>
@@ -126,6 +127,8 @@ private:
     DocumentState m_state;
     std::unique_ptr<Document> m_document;
     bool m_editUpdatePending = false;
+    // The widget that had the focus before a menu opened from the keyboard took it.
+    QPointer<QWidget> m_focusBeforeMenu;
 
     // Code insertion: Add, block insertion, the Quick Code menu, date stamps and the tag wizard ----------
 public:

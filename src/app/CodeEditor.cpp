@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <cmath>
+#include <utility>
 
 namespace tagsmith {
 
@@ -122,6 +124,7 @@ void CodeEditor::attach(TextModel *model, const TextCodec *codec)
     m_codec = codec;
     m_display = std::make_unique<DisplayText>(*model, *codec);
     m_display->segments() = LineSegments(m_rowLimit);
+    fitLineHeightToLetters();
     model->addObserver(this);
     const int32_t length = model->length();
     textReplaced(0, static_cast<int32_t>(send(SCI_GETLENGTH)), length);
@@ -374,8 +377,33 @@ bool CodeEditor::clipboardHasText()
     return data && data->hasText() && !data->text().isEmpty();
 }
 
+// Scintilla makes a line as high as the font's ascent and descent, and clips what a glyph draws
+// beyond them: the marks of capitals such as \u011E, \u00D6 and \u0130 stand above the ascent in many
+// fonts. The line grows to the real ink of every letter of the code page.
+void CodeEditor::fitLineHeightToLetters()
+{
+    const QFontMetricsF metrics(font());
+    qreal above = metrics.ascent();
+    qreal below = metrics.descent();
+    if (m_codec) {
+        for (int byte = 0x20; byte < 0x100; ++byte) {
+            const char32_t codePoint = m_codec->toUnicode(static_cast<unsigned char>(byte));
+            const QString letter = QString::fromUcs4(&codePoint, 1);
+            if (!letter.at(0).isLetter())
+                continue;
+            const QRectF ink = metrics.tightBoundingRect(letter);
+            above = std::max(above, -ink.top());
+            below = std::max(below, ink.bottom());
+        }
+    }
+    send(SCI_SETEXTRAASCENT, static_cast<unsigned long>(std::ceil(above - metrics.ascent())));
+    send(SCI_SETEXTRADESCENT, static_cast<unsigned long>(std::ceil(below - metrics.descent())));
+}
+
 bool CodeEditor::event(QEvent *e)
 {
+    if (e->type() == QEvent::FontChange)
+        fitLineHeightToLetters();
     if (e->type() == QEvent::ShortcutOverride) {
         // Keep plain typing and navigation for ourselves; everything else may be a window shortcut.
         auto *ke = static_cast<QKeyEvent *>(e);
@@ -551,8 +579,9 @@ void CodeEditor::focusInEvent(QFocusEvent *e)
 
 void CodeEditor::focusOutEvent(QFocusEvent *e)
 {
-    // A menu or a popup takes the focus only for a moment and the editor is still the one it acts on.
-    if (e->reason() != Qt::PopupFocusReason)
+    // A menu or a popup takes the focus only for a moment and the editor is still the one it acts on;
+    // so does the menu bar when a menu is opened from the keyboard.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::MenuBarFocusReason)
         send(SCI_HIDESELECTION, 1);
     QsciScintilla::focusOutEvent(e);
 }
@@ -579,7 +608,12 @@ void CodeEditor::mouseReleaseEvent(QMouseEvent *e)
 {
     QsciScintilla::mouseReleaseEvent(e);
     syncSelectionFromView();
-    emit clicked();
+    // A click is a left button pressed and released in the editor; the release that ends a double
+    // click is not one.
+    const bool endsDoubleClick = std::exchange(m_doubleClicked, false);
+    if (e->button() == Qt::LeftButton && !endsDoubleClick
+        && viewport()->rect().contains(e->position().toPoint()))
+        emit clicked();
 }
 
 void CodeEditor::mouseDoubleClickEvent(QMouseEvent *e)
@@ -602,7 +636,10 @@ void CodeEditor::mouseDoubleClickEvent(QMouseEvent *e)
             }
         }
     }
-    emit doubleClicked();
+    if (e->button() == Qt::LeftButton) {
+        m_doubleClicked = true;
+        emit doubleClicked();
+    }
 }
 
 } // namespace tagsmith

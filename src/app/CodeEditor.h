@@ -70,6 +70,7 @@ protected:
 private:
     void syncSelectionFromView();
     void reportCaretToAccessibility();
+    void fitLineHeightToLetters();
     void typeUnicode(const QString &text);
     // atRowEnd puts an offset at a break at the end of the row before it instead of the row's start.
     int64_t viewPositionOf(int32_t position, bool atRowEnd = false) const;
@@ -84,6 +85,7 @@ private:
     QList<QAction *> m_contextActions;
     bool m_pushing = false;
     int32_t m_rowLimit = LineSegments::DefaultMaxLength;
+    bool m_doubleClicked = false;
 };
 
 } // namespace tagsmith

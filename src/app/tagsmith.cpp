@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
     }
     TagsmithApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tagsmith::ApplicationTitle));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(tagsmith::ApplicationTitle));
+    // No display name: on X11 Qt would append it to every caption ("Confirmation — Tagsmith").
     tagsmith::setUpApplicationIdentity();
 
     tagsmith::TAppForm form;

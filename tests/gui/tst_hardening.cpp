@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,6 +52,9 @@ private slots:
     void accessibleTextComesFromTheModel();
     void countersShowTheirWholeText_data();
     void countersShowTheirWholeText();
+    void keyboardOpenedMenuActsOnTheEditor();
+    void capitalLettersShowWhole_data();
+    void capitalLettersShowWhole();
 
 private:
     // The view shows exactly the model's text, line for line, with the model's selection.
@@ -274,6 +278,102 @@ void TestHardening::countersShowTheirWholeText()
                 QString("%1: %2 < %3").arg(panel->text()).arg(panel->contentsRect().width()).arg(needed)));
         QVERIFY(panel->width() >= declared[i]);
     }
+}
+
+void TestHardening::keyboardOpenedMenuActsOnTheEditor()
+{
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    const QColor highlight(255, 0, 255);
+    code()->setSelectionBackgroundColor(highlight);
+    model().setSelStart(58);
+    model().setSelLength(5);
+    QTRY_VERIFY(code()->hasFocus());
+    QTest::keyClick(code(), Qt::Key_E, Qt::AltModifier);
+    auto *edit = m_form->findChild<QMenu *>("Edit1");
+    QTRY_VERIFY(edit->isVisible());
+    QVERIFY(!code()->hasFocus()); // the menu bar holds the focus now
+    QTest::qWait(50); // the states are looked at again when the program is idle
+
+    // The same states as with the mouse: everything but Undo.
+    for (const char *name : {"EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"})
+        QVERIFY2(m_form->findChild<QAction *>(name)->isEnabled(), name);
+    QVERIFY(!m_form->findChild<QAction *>("EditUndo1")->isEnabled());
+    // The selection stays highlighted while the menu is open.
+    const QImage shot = code()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int highlighted = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            highlighted += shot.pixel(x, y) == highlight.rgb();
+    QVERIFY(highlighted > 0);
+
+    QTest::keyClick(edit, Qt::Key_T); // Cu&t
+    QTRY_COMPARE(QApplication::clipboard()->text(), QString("Hello"));
+    QCOMPARE(QByteArray::fromStdString(model().line(5)), QByteArray(" World"));
+    QTRY_VERIFY(code()->hasFocus());
+    verifyViewMatchesModel();
+}
+
+namespace {
+
+// The first and last rows of the viewport holding dark ink, or {-1, -1} for none.
+std::pair<int, int> inkRows(QWidget *viewport)
+{
+    const QImage shot = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < std::min(shot.width(), 40); ++x) {
+            if (qGray(shot.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+void TestHardening::capitalLettersShowWhole_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("marked"); // code page 1254
+    QTest::addColumn<bool>("markAbove");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("G breve") << QByteArray("G") << QByteArray("\xD0") << true << 12;
+    QTest::newRow("G breve, larger font") << QByteArray("G") << QByteArray("\xD0") << true << 21;
+    QTest::newRow("O diaeresis, larger font") << QByteArray("O") << QByteArray("\xD6") << true << 17;
+    QTest::newRow("I dot") << QByteArray("I") << QByteArray("\xDD") << true << 12;
+    QTest::newRow("O diaeresis") << QByteArray("O") << QByteArray("\xD6") << true << 12;
+    QTest::newRow("U diaeresis") << QByteArray("U") << QByteArray("\xDC") << true << 12;
+    QTest::newRow("S cedilla") << QByteArray("S") << QByteArray("\xDE") << false << 12;
+    QTest::newRow("C cedilla") << QByteArray("C") << QByteArray("\xC7") << false << 12;
+    QTest::newRow("A circumflex") << QByteArray("A") << QByteArray("\xC2") << true << 12;
+}
+
+void TestHardening::capitalLettersShowWhole()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, marked);
+    QFETCH(bool, markAbove);
+    QFETCH(int, pixels);
+    code()->setPaper(Qt::white);
+    code()->setColor(Qt::black);
+    code()->setCaretForegroundColor(Qt::white);
+    code()->setPixelFont(code()->font(), pixels);
+    model().assignText(plain.toStdString());
+    const auto [plainTop, plainBottom] = inkRows(code()->viewport());
+    model().assignText(marked.toStdString());
+    const auto [markedTop, markedBottom] = inkRows(code()->viewport());
+    QVERIFY(plainTop >= 0 && markedTop >= 0);
+    // The mark is drawn beyond the plain letter, not cut off at the line's edge.
+    if (markAbove)
+        QVERIFY2(markedTop < plainTop, qPrintable(QString("%1 !< %2").arg(markedTop).arg(plainTop)));
+    else
+        QVERIFY2(
+            markedBottom > plainBottom, qPrintable(QString("%1 !> %2").arg(markedBottom).arg(plainBottom)));
 }
 
 QTEST_MAIN(TestHardening)

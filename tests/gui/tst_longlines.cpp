@@ -10,6 +10,7 @@
 #include "CodeEditor.h"
 #include "DisplayText.h"
 #include "FakeDialogs.h"
+#include "FindDialog.h"
 #include "LineSegments.h"
 #include "MAIN.h"
 
@@ -139,6 +140,7 @@ private slots:
     void mouseSelectionAcrossRows();
     void pasteAndUndoAcrossRows();
     void savedLongLineHoldsTheModelBytes();
+    void textToolsAcrossRows();
 
 private:
     // Checks that the view shows exactly the model, cut into short rows, with the model's selection.
@@ -533,6 +535,33 @@ void TestLongLines::savedLongLineHoldsTheModelBytes()
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll() == QByteArray::fromStdString(expected), true);
+}
+
+void TestLongLines::textToolsAcrossRows()
+{
+    // Find selects an occurrence that runs from one row into the next; case conversion of that
+    // selection and a Quick Code insertion around it reach both rows.
+    std::string line(size_t(Limit) + 100, 'x');
+    const int32_t b = (Limit + 100) / 2;
+    line.replace(size_t(b - 3), 6, "needle");
+    model().assignText(line);
+    QCOMPARE(readView(viewText()).breaks, std::vector<int32_t> {b});
+
+    m_form->findDialog()->setFindText(QStringLiteral("needle"));
+    m_form->FindDialog1Find();
+    QCOMPARE(model().selStart(), b - 3);
+    QCOMPARE(model().selLength(), 6);
+    verifyView();
+
+    m_form->Selected2Click();
+    QCOMPARE(model().textRange(b - 3, 6), std::string("NEEDLE"));
+    model().setSelStart(b - 3);
+    model().setSelLength(6);
+    verifyView();
+
+    m_form->findChild<QAction *>("BBold1")->trigger();
+    QCOMPARE(model().textRange(b - 6, 16), std::string("xxx<B>NEEDLE</B>"));
+    verifyView();
 }
 
 QTEST_MAIN(TestLongLines)

@@ -171,9 +171,10 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
         // reallocate the whole document; leave room for typing instead.
         const int64_t added = m_display->utf8Length(start, end - start);
         const int64_t length = send(SCI_GETLENGTH) - (viewEnd - viewStart) + added;
-        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
         send(SCI_SETTARGETRANGE, viewStart, viewEnd);
         SendScintilla(SCI_REPLACETARGET, 0UL, "");
+        // Only after the removal: removing the whole text gives Scintilla's storage back.
+        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
         int64_t at = viewStart;
         for (int32_t from = start; from < end; from += int32_t(LargeInsert)) {
             const std::string piece

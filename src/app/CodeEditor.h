@@ -36,6 +36,11 @@ public:
     void pasteFromClipboard();
     static bool clipboardHasText();
 
+    // Whether the view's document keeps a style byte beside every character. Nothing colours the text
+    // yet, so the editor starts without them; turning them on rebuilds the view's document.
+    void setStyleBytes(bool on);
+    bool hasStyleBytes() const;
+
     // Sets the editor font from a pixel height, which Scintilla takes as points.
     void setPixelFont(QFont font, int pixelSize);
 
@@ -60,6 +65,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
+    void useNewDocument(bool styleBytes);
     void syncSelectionFromView();
     void typeUnicode(const QString &text);
     int64_t viewPositionOf(int32_t position) const;

@@ -1,6 +1,8 @@
 // The code editor widget: a QScintilla view of the text model that turns user input into model operations.
 #include "CodeEditor.h"
 
+#include "CodeAccessible.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -57,6 +59,8 @@ QString clipboardFromDocument(QString text)
 CodeEditor::CodeEditor(QWidget *parent)
     : QsciScintilla(parent)
 {
+    // Ours answers before QScintilla's, whose answers count characters from the start of the text.
+    QAccessible::installFactory(CodeAccessible::factory);
     useNewDocument(false);
     // Change notifications would make QScintilla count the characters from the start of the text on
     // every keystroke (for accessibility); the model already knows what changed, and says so itself.
@@ -166,6 +170,47 @@ int32_t CodeEditor::modelPositionOf(int64_t viewPosition) const
     return m_display->modelPosition(line, send(SCI_POSITIONFROMLINE, line), viewPosition);
 }
 
+int32_t CodeEditor::caretOffset() const
+{
+    return modelPositionOf(send(SCI_GETCURRENTPOS));
+}
+
+QRect CodeEditor::characterRect(int32_t offset) const
+{
+    const long position = long(viewPositionOf(offset));
+    const long next = send(SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+    const int x = int(send(SCI_POINTXFROMPOSITION, 0, position));
+    const int y = int(send(SCI_POINTYFROMPOSITION, 0, position));
+    const int nextY = int(send(SCI_POINTYFROMPOSITION, 0, next));
+    const int nextX
+        = nextY == y ? int(send(SCI_POINTXFROMPOSITION, 0, next)) : x + fontMetrics().averageCharWidth();
+    const int height
+        = int(send(SCI_TEXTHEIGHT, static_cast<unsigned long>(send(SCI_LINEFROMPOSITION, position))));
+    return QRect(x, y, std::max(nextX - x, 1), height);
+}
+
+int32_t CodeEditor::offsetAt(QPoint point) const
+{
+    const long position = send(SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(point.x()), point.y());
+    return position < 0 ? -1 : modelPositionOf(position);
+}
+
+void CodeEditor::reportCaretToAccessibility()
+{
+    if (!QAccessible::isActive() || !m_model)
+        return;
+    const int caret = caretOffset();
+    if (m_model->selLength() > 0) {
+        QAccessibleTextSelectionEvent event(
+            this, m_model->selStart(), m_model->selStart() + m_model->selLength());
+        event.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextCursorEvent event(this, caret);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t insertedLength)
 {
     // A CR or LF at the edges of the change may have gained or lost its partner, which changes how
@@ -237,6 +282,7 @@ void CodeEditor::selectionSet(bool scrollToCaret)
     if (scrollToCaret)
         send(SCI_SCROLLCARET);
     m_pushing = false;
+    reportCaretToAccessibility();
 }
 
 void CodeEditor::syncSelectionFromView()
@@ -255,8 +301,10 @@ void CodeEditor::syncSelectionFromView()
     }
     const int32_t start = modelPositionOf(send(SCI_GETSELECTIONSTART));
     const int32_t end = modelPositionOf(send(SCI_GETSELECTIONEND));
-    if (start != m_model->selStart() || end - start != m_model->selLength())
-        m_model->setSelectionFromView(start, end - start);
+    if (start != m_model->selStart() || end - start != m_model->selLength()) {
+        selectionMovedInView(*m_model, start, end - start);
+        reportCaretToAccessibility();
+    }
 }
 
 void CodeEditor::typeUnicode(const QString &text)
@@ -430,7 +478,7 @@ void CodeEditor::mousePressEvent(QMouseEvent *e)
             static_cast<unsigned long>(e->position().x()), static_cast<long>(e->position().y()));
         setFocus(Qt::MouseFocusReason);
         if (!text.isEmpty()) {
-            m_model->setSelectionFromView(modelPositionOf(viewPosition), 0);
+            selectionMovedInView(*m_model, modelPositionOf(viewPosition), 0);
             m_model->paste(toCrLf(m_codec->fromUtf8(text.toStdString())));
         }
         e->accept();

@@ -41,6 +41,12 @@ public:
     void setStyleBytes(bool on);
     bool hasStyleBytes() const;
 
+    // For the accessible interface: the caret as a model offset, the box of the character at a model
+    // offset in viewport coordinates, and the model offset at a viewport point (-1 off the text).
+    int32_t caretOffset() const;
+    QRect characterRect(int32_t offset) const;
+    int32_t offsetAt(QPoint point) const;
+
     // Sets the editor font from a pixel height, which Scintilla takes as points.
     void setPixelFont(QFont font, int pixelSize);
 
@@ -67,6 +73,7 @@ protected:
 private:
     void useNewDocument(bool styleBytes);
     void syncSelectionFromView();
+    void reportCaretToAccessibility();
     void typeUnicode(const QString &text);
     int64_t viewPositionOf(int32_t position) const;
     int32_t modelPositionOf(int64_t viewPosition) const;

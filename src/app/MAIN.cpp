@@ -19,7 +19,10 @@
 #include <QTimer>
 
 #include "CodeEditor.h"
+#include "Insertion.h"
 #include "QtDialogs.h"
+#include "QuickCode.h"
+#include "tagwizard.h"
 #include "ui_MAIN.h"
 
 // The pictures are compiled into this static library; they must be registered before first use.
@@ -43,8 +46,10 @@ std::vector<std::string> localFilesOf(const QMimeData *data)
     if (!data || !data->hasUrls())
         return paths;
     for (const QUrl &url : data->urls()) {
+        // The path's bytes as they are: a name that is not valid UTF-8 must still name its file.
         if (url.isLocalFile())
-            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+            paths.push_back(
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     }
     return paths;
 }
@@ -74,6 +79,7 @@ TAppForm::TAppForm(Dialogs *dialogs, QWidget *parent)
     setAcceptDrops(true);
     wireMenus();
     wireEditActions();
+    wireInsertion();
     connect(ui->PageControl, &QTabWidget::currentChanged, this, &TAppForm::PageControlChange);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
         // The desktop session is ending: the same question as a close, and the answer may keep us running.
@@ -333,6 +339,74 @@ void TAppForm::PageControlChange(int index)
 {
     Q_UNUSED(index);
     scheduleEditActionsUpdate();
+}
+
+// Code insertion ---------------------------------------------------------------------------------------
+
+void TAppForm::Add(const std::string &fragment, int32_t caretOffset)
+{
+    addFragment(m_model, fragment, caretOffset);
+}
+
+void TAppForm::insertBlock(std::span<const std::string_view> lines)
+{
+    tagsmith::insertBlock(m_model, lines);
+}
+
+void TAppForm::wireInsertion()
+{
+    // Each Quick Code item does what its row of the catalogue says.
+    for (const QuickCodeItem &item : quickCodeCatalogue()) {
+        if (item.kind == QuickCodeKind::Submenu || item.kind == QuickCodeKind::Separator)
+            continue;
+        auto *action = findChild<QAction *>(QLatin1String(item.name));
+        if (!action)
+            continue;
+        connect(action, &QAction::triggered, this, [this, &item] {
+            guarded([&] {
+                if (item.kind == QuickCodeKind::Single)
+                    Add(std::string(item.fragment), item.caretOffset());
+                else if (item.kind == QuickCodeKind::Block)
+                    insertBlock(item.lines);
+                else
+                    CreateMETATag1Click();
+            });
+        });
+    }
+
+    connect(ui->AddDate1, &QMenu::aboutToShow, this, [this] { guarded([&] { AddDate1Click(); }); });
+    const QAction *const dateItems[] = {ui->N8, ui->N9, ui->N10, ui->N11, ui->N12, ui->N13};
+    for (int i = 0; i < DateStamps::Count; ++i)
+        connect(dateItems[i], &QAction::triggered, this, [this, i] { guarded([&] { dateItemClick(i); }); });
+}
+
+void TAppForm::CreateMETATag1Click()
+{
+    // A new wizard every time; it stays above this window and frees itself when closed.
+    auto *wizard = new TTagForm(
+        m_codec, [this](const std::string &tag, int32_t offset) { guarded([&] { Add(tag, offset); }); },
+        this);
+    wizard->show();
+    wizard->raise();
+    wizard->activateWindow();
+}
+
+void TAppForm::AddDate1Click()
+{
+    const auto stamps = m_dateStamps.stamps(m_dateStamps.now());
+    QAction *const dateItems[] = {ui->N8, ui->N9, ui->N10, ui->N11, ui->N12, ui->N13};
+    for (int i = 0; i < DateStamps::Count; ++i) {
+        // The caption shows exactly what the item inserts, ampersands included.
+        std::string shown;
+        m_codec.appendUtf8(shown, m_codec.fromUtf8(stamps[i].toStdString()));
+        dateItems[i]->setText(QString::fromStdString(shown).replace(QLatin1Char('&'), QLatin1String("&&")));
+    }
+}
+
+void TAppForm::dateItemClick(int index)
+{
+    const std::string stamp = m_codec.fromUtf8(m_dateStamps.stamp(index, m_dateStamps.now()).toStdString());
+    Add(stamp, static_cast<int32_t>(stamp.size()));
 }
 
 } // namespace tagsmith

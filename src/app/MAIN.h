@@ -4,9 +4,12 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "DateStamps.h"
 #include "Document.h"
 #include "DocumentState.h"
 #include "TextCodec.h"
@@ -84,6 +87,21 @@ private:
     DocumentState m_state;
     std::unique_ptr<Document> m_document;
     bool m_editUpdatePending = false;
+
+    // Code insertion: Add, block insertion, the Quick Code menu, date stamps and the tag wizard ----------
+public:
+    void Add(const std::string &fragment, int32_t caretOffset);
+    void insertBlock(std::span<const std::string_view> lines);
+    void CreateMETATag1Click();
+    // Relabels the six date items from one clock reading; runs each time the submenu is about to show.
+    void AddDate1Click();
+    // N8Click to N13Click: inserts stamp number index (0 to 5) from a clock reading of its own.
+    void dateItemClick(int index);
+    DateStamps &dateStamps() { return m_dateStamps; }
+
+private:
+    void wireInsertion();
+    DateStamps m_dateStamps;
 };
 
 } // namespace tagsmith

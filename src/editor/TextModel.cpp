@@ -556,6 +556,12 @@ void TextModel::setSelectionFromView(int32_t start, int32_t length)
     m_selLength = newLength;
 }
 
+void TextModelObserver::selectionMovedInView(TextModel &model, int32_t start, int32_t length)
+{
+    if (std::find(model.m_observers.begin(), model.m_observers.end(), this) != model.m_observers.end())
+        model.setSelectionFromView(start, length);
+}
+
 void TextModel::addObserver(TextModelObserver *observer)
 {
     if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())

@@ -21,6 +21,8 @@ namespace tagsmith {
 
 class CodeEditor;
 class Dialogs;
+class DocumentPrinter;
+class Preview;
 
 class TAppForm : public QMainWindow
 {
@@ -43,6 +45,7 @@ public:
     CodeEditor *code() const;
     QLabel *panel(int index) const;
     Dialogs &dialogs() { return *m_dialogs; }
+    Preview &preview() { return *m_preview; }
 
     // Runs a handler; an exception it raises ends it and is shown in the standard error box.
     void guarded(const std::function<void()> &handler);
@@ -84,6 +87,10 @@ private:
     DocumentState m_state;
     std::unique_ptr<Document> m_document;
     bool m_editUpdatePending = false;
+
+    // Preview and printing
+    std::unique_ptr<Preview> m_preview;
+    std::unique_ptr<DocumentPrinter> m_printer;
 };
 
 } // namespace tagsmith

@@ -138,7 +138,7 @@ void FileIo::readAll(const std::string &path, const std::function<void(std::stri
     use(std::string_view(bytes.data(), used));
 }
 
-void FileIo::writeAll(const std::string &path, std::string_view first, std::string_view second)
+void FileIo::writeAll(const std::string &path, std::string_view first, std::string_view second, Sync sync)
 {
     if (path.empty())
         throwCreateError(path, ENOENT);
@@ -204,7 +204,7 @@ void FileIo::writeAll(const std::string &path, std::string_view first, std::stri
     }
 
     FileDescriptor file(fd);
-    if (!writeAndClose(file, first, second, true)) {
+    if (!writeAndClose(file, first, second, sync == Sync::Yes)) {
         ::unlink(temporary.c_str());
         throw EditorError("Stream write error");
     }
@@ -213,6 +213,8 @@ void FileIo::writeAll(const std::string &path, std::string_view first, std::stri
         ::unlink(temporary.c_str());
         throwCreateError(path, error);
     }
+    if (sync == Sync::No)
+        return;
     // The new name must reach the disk too, or a crash could bring back the old file.
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

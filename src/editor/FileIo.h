@@ -15,7 +15,10 @@ public:
     static void readAll(const std::string &path, const std::function<void(std::string_view)> &use);
     // Replaces the file's contents by first followed by second. Writes a temporary file beside the
     // target and renames it over, so a failed save leaves the old file as it was.
-    static void writeAll(const std::string &path, std::string_view first, std::string_view second);
+    // Sync::No leaves flushing the file and its folder to the system.
+    enum class Sync { Yes, No };
+    static void writeAll(
+        const std::string &path, std::string_view first, std::string_view second, Sync sync = Sync::Yes);
 
     // The absolute form of path for messages, ".." folded but links not resolved; an empty path stays
     // empty.

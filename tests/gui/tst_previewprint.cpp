@@ -293,6 +293,7 @@ void TestPreviewPrint::printsEveryLineOnceInEditorFont()
     for (int i = 1; i <= 150; ++i)
         text += "row " + std::to_string(i) + " \xFE\xF0\r\n"; // ends with CR LF: no extra line
     m_form->model().assignText(text);
+    m_form->code()->setFont(QFont(QStringLiteral("DejaVu Serif"), 11));
     m_form->code()->setColor(QColor(200, 0, 0));
     printToPdf(path("out.pdf"));
     QVERIFY(m_dialogs->errors.isEmpty());
@@ -306,6 +307,25 @@ void TestPreviewPrint::printsEveryLineOnceInEditorFont()
     for (int i = 0; i < rows.size(); ++i)
         QCOMPARE(rows[i], QString("row %1 şğ").arg(i + 1));
     QVERIFY(readAll(path("out.pdf")).contains("/Count 3"));
+
+    // The editor's font and text colour, as the view draws them.
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {path("out.pdf")});
+    QVERIFY(fonts.waitForFinished(30000));
+    QVERIFY(fonts.readAllStandardOutput().contains("DejaVuSerif"));
+    QProcess render;
+    render.start(
+        QStringLiteral("pdftoppm"), {"-r", "40", "-png", "-singlefile", path("out.pdf"), path("page")});
+    QVERIFY(render.waitForFinished(30000));
+    const QImage page(path("page.png"));
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            red += c.red() > 120 && c.green() < 90 && c.blue() < 90;
+        }
+    }
+    QVERIFY2(red > 50, qPrintable(QString("red pixels: %1").arg(red)));
 }
 
 void TestPreviewPrint::cancelledPrintDialogPrintsNothing()

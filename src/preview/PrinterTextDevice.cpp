@@ -32,12 +32,24 @@ void PrinterTextDevice::open()
     m_pageWidth = page.width();
     m_pageHeight = page.height();
     m_font = m_painter.font();
+    measureFont();
     checkOutput();
 }
 
 void PrinterTextDevice::setFont(const QFont &font)
 {
     m_font = font;
+    if (m_open)
+        measureFont();
+}
+
+void PrinterTextDevice::measureFont()
+{
+    const QFontMetricsF metrics(m_font, &m_printer);
+    m_rowHeight = metrics.lineSpacing();
+    m_option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_option.setTabStopDistance(8 * metrics.horizontalAdvance(QLatin1Char(' ')));
+    m_painter.setFont(m_font);
 }
 
 void PrinterTextDevice::setColor(const QColor &color)
@@ -51,10 +63,10 @@ void PrinterTextDevice::checkOutput() const
         throw PrintError("Printer output error");
 }
 
-void PrinterTextDevice::startRow(qreal height)
+void PrinterTextDevice::startRow()
 {
     // A row that does not fit goes on a new page, unless the page is still empty.
-    if (m_y > 0 && m_y + height > m_pageHeight) {
+    if (m_y > 0 && m_y + m_rowHeight > m_pageHeight) {
         if (!m_printer.newPage())
             throw PrintError("The printer cannot start a new page");
         ++m_pages;
@@ -66,28 +78,22 @@ void PrinterTextDevice::writeLine(const QString &line)
 {
     if (!m_open)
         throw PrintError("The print job is not open");
-    const QFontMetricsF metrics(m_font, &m_printer);
-    const qreal rowHeight = metrics.lineSpacing();
     if (line.isEmpty()) {
-        startRow(rowHeight);
-        m_y += rowHeight;
+        startRow();
+        m_y += m_rowHeight;
         checkOutput();
         return;
     }
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(8 * metrics.horizontalAdvance(QLatin1Char(' ')));
     QTextLayout layout(line, m_font, &m_printer);
-    layout.setTextOption(option);
+    layout.setTextOption(m_option);
     layout.beginLayout();
-    m_painter.setFont(m_font);
     m_painter.setPen(m_color);
     for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
         row.setLineWidth(m_pageWidth);
         row.setPosition(QPointF(0, 0));
-        startRow(rowHeight);
+        startRow();
         row.draw(&m_painter, QPointF(0, m_y));
-        m_y += rowHeight;
+        m_y += m_rowHeight;
     }
     layout.endLayout();
     checkOutput();

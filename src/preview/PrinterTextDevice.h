@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QTextOption>
 #include <stdexcept>
 
 class QPrinter;
@@ -43,12 +44,15 @@ public:
 
 private:
     void checkOutput() const;
-    void startRow(qreal height);
+    void startRow();
+    void measureFont();
 
     QPrinter &m_printer;
     QPainter m_painter;
     QFont m_font;
     QColor m_color = Qt::black;
+    QTextOption m_option;
+    qreal m_rowHeight = 0;
     qreal m_pageWidth = 0;
     qreal m_pageHeight = 0;
     qreal m_y = 0;

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWebEngineView>
 #include <cstdio>
 
@@ -54,6 +55,19 @@ int main(int argc, char *argv[])
     for (int i = 0; i < later; ++i) {
         const auto [navigate, loaded] = switchAndWait();
         std::printf("later switch %d: %.1f ms until sent, %.1f ms until loaded\n", i + 1, navigate, loaded);
+    }
+
+    // The same file in a bare view of its own, for comparison with the engine's own loading time.
+    QWebEngineView bare;
+    bare.resize(form.size());
+    bare.show();
+    for (int i = 0; i < later; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QSignalSpy loaded(&bare, &QWebEngineView::loadFinished);
+        bare.load(QUrl::fromLocalFile(QString::fromStdString(form.preview().lastPath())));
+        loaded.wait(60000);
+        std::printf("bare QWebEngineView load %d: %.1f ms\n", i + 1, timer.nsecsElapsed() / 1e6);
     }
     return 0;
 }

@@ -43,8 +43,6 @@ int main(int argc, char *argv[])
 {
     // A write past the file size limit must fail as a write error, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    // The preview's browser, started later, draws with OpenGL contexts shared with the window's.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TagsmithApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tagsmith::ApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(tagsmith::ApplicationTitle));

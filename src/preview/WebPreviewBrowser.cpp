@@ -114,9 +114,17 @@ private:
 
 } // namespace
 
-std::unique_ptr<PreviewBrowser> createPreviewBrowser(QWidget *parent)
+} // namespace tagsmith
+
+#ifdef TAGSMITH_WEBBROWSER_MODULE_BUILD
+// The module's one entry point, found by name when Preview is first shown.
+extern "C" Q_DECL_EXPORT tagsmith::PreviewBrowser *tagsmithCreatePreviewBrowser(QWidget *parent)
+{
+    return new tagsmith::WebPreviewBrowser(parent);
+}
+#else
+std::unique_ptr<tagsmith::PreviewBrowser> tagsmith::createPreviewBrowser(QWidget *parent)
 {
     return std::make_unique<WebPreviewBrowser>(parent);
 }
-
-} // namespace tagsmith
+#endif

@@ -48,9 +48,10 @@ win=$(timeout 30 xdotool search --sync --onlyvisible --name "^Noname - Tagsmith\
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 sleep 0.5
 
-# 1. Start-up leaves the browser engine alone.
+# 1. Start-up leaves the browser engine alone: no process, not even its library loaded.
 sleep 1
 [ -z "$(children)" ] || fail "processes before the first preview: $(children)"
+if grep -q libQt6WebEngineCore "/proc/$app_pid/maps"; then fail "Qt WebEngine loaded at start-up"; fi
 [ ! -e "$preview" ] || fail "preview.html written at start-up"
 
 # 2. Ctrl+Tab to Preview writes the template beside the executable and starts the engine.
@@ -60,6 +61,7 @@ printf '<HTML>\r\n<HEAD>\r\n<TITLE>New Page</TITLE>\r\n</HEAD>\r\n<BODY>\r\nHell
 wait_for_content "$preview" "$out/template.expected" || fail "preview.html does not hold the editor text"
 for _ in $(seq 100); do [[ "$(children)" == *QtWebEngine* ]] && break; sleep 0.1; done
 [[ "$(children)" == *QtWebEngine* ]] || fail "no browser process after the switch"
+grep -q libQt6WebEngineCore "/proc/$app_pid/maps" || fail "Qt WebEngine not loaded after the switch"
 sleep 2
 shot preview
 # The browser draws with OpenGL, for which Qt remakes the window's native surface: without a window

@@ -1,12 +1,12 @@
 // Times switches to the Preview tab on a 1 MB page, until the browser has loaded it: the first switch
-// (which starts the browser engine) and later ones.
+// (which loads the browser module and starts the engine) and later ones. Like the program, the benchmark
+// does not link Qt WebEngine: it reaches the view through its meta-object.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QWebEngineView>
 #include <cstdio>
 
 #include "MAIN.h"
@@ -16,7 +16,6 @@ using namespace tagsmith;
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int later = argc > 1 ? std::atoi(argv[1]) : 5;
     QTemporaryDir dir;
@@ -38,8 +37,7 @@ int main(int argc, char *argv[])
         timer.start();
         tabs->setCurrentIndex(1);
         const double toNavigate = timer.nsecsElapsed() / 1e6;
-        auto *view = qobject_cast<QWebEngineView *>(form.preview().browser());
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QSignalSpy loaded(form.preview().browser(), SIGNAL(loadFinished(bool)));
         loaded.wait(60000);
         const double toLoaded = timer.nsecsElapsed() / 1e6;
         tabs->setCurrentIndex(0);
@@ -57,17 +55,19 @@ int main(int argc, char *argv[])
         std::printf("later switch %d: %.1f ms until sent, %.1f ms until loaded\n", i + 1, navigate, loaded);
     }
 
-    // The same file in a bare view of its own, for comparison with the engine's own loading time.
-    QWebEngineView bare;
-    bare.resize(form.size());
-    bare.show();
+    // The same file loaded straight through the view's url property, without writing it, for comparison
+    // with the engine's own loading time.
+    QObject *view = form.preview().browser();
+    tabs->setCurrentIndex(1);
+    QSignalSpy settle(view, SIGNAL(loadFinished(bool)));
+    settle.wait(60000);
     for (int i = 0; i < later; ++i) {
         QElapsedTimer timer;
         timer.start();
-        QSignalSpy loaded(&bare, &QWebEngineView::loadFinished);
-        bare.load(QUrl::fromLocalFile(QString::fromStdString(form.preview().lastPath())));
+        QSignalSpy loaded(view, SIGNAL(loadFinished(bool)));
+        view->setProperty("url", QUrl::fromLocalFile(QString::fromStdString(form.preview().lastPath())));
         loaded.wait(60000);
-        std::printf("bare QWebEngineView load %d: %.1f ms\n", i + 1, timer.nsecsElapsed() / 1e6);
+        std::printf("the view loading the file itself %d: %.1f ms\n", i + 1, timer.nsecsElapsed() / 1e6);
     }
     return 0;
 }

@@ -2,7 +2,8 @@
 # Cold starts of the program with and without Qt WebEngine linked, alternating in one run on one Xvfb
 # display, and whether any browser process exists once the window is up.
 # Usage: bench/startup_webengine.sh with/tagsmith without/tagsmith [runs]
-# The second program comes from a build with -DTAGSMITH_WITH_WEBENGINE=OFF (see README).
+# The first program comes from a build with -DTAGSMITH_LINK_WEBENGINE=ON, the second is the usual one,
+# which loads the browser module only when Preview is first shown (see README).
 set -euo pipefail
 with=$1
 without=$2

@@ -24,9 +24,12 @@ std::unique_ptr<PreviewBrowser> createPreviewBrowser(QWidget *parent)
     using Create = PreviewBrowser *(*)(QWidget *);
     static Create create = nullptr;
     if (!create) {
-        // Beside the executable for an installed program; the build's own copy for tests and benchmarks.
+        // Beside the program in the build, in ../lib/tagsmith when installed; the build's own copy for
+        // tests and benchmarks.
         const QString candidates[] = {
             QCoreApplication::applicationDirPath() + QStringLiteral("/tagsmith_webbrowser.so"),
+            QCoreApplication::applicationDirPath()
+                + QStringLiteral("/../lib/tagsmith/tagsmith_webbrowser.so"),
             QStringLiteral(TAGSMITH_WEBBROWSER_MODULE),
         };
         QString error;

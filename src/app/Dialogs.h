@@ -5,6 +5,8 @@
 
 #include "UserPrompts.h"
 
+class QPrinter;
+
 namespace tagsmith {
 
 class Dialogs : public UserPrompts
@@ -14,6 +16,10 @@ public:
     virtual void showError(const QString &message) = 0;
     // An "Information" box with the information icon and OK.
     virtual void showInformation(const QString &message) = 0;
+
+    // Printing: Qt's print dialog and page set-up dialog on the printer; false when cancelled.
+    virtual bool showPrintDialog(QPrinter &printer) = 0;
+    virtual bool showPageSetupDialog(QPrinter &printer) = 0;
 };
 
 // The error box text: the message, with a full stop added when its last character comes after "." in

@@ -21,6 +21,8 @@
 
 #include "CaseConversion.h"
 #include "CodeEditor.h"
+#include "DocumentPrinter.h"
+#include "Preview.h"
 #include "Insertion.h"
 #include "QtDialogs.h"
 #include "QuickCode.h"
@@ -61,6 +63,28 @@ std::vector<std::string> localFilesOf(const QMimeData *data)
                 QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     }
     return paths;
+}
+
+// The font and colour the editor draws its text in, for printing.
+QFont editorTextFont(const CodeEditor *code)
+{
+    std::string face(static_cast<size_t>(code->SendScintilla(
+                         QsciScintillaBase::SCI_STYLEGETFONT, 0UL, static_cast<void *>(nullptr))),
+        '\0');
+    code->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0UL, static_cast<void *>(face.data()));
+    QFont font(QString::fromUtf8(face.c_str()));
+    font.setPointSizeF(code->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, 0UL)
+        / double(QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER));
+    font.setWeight(QFont::Weight(code->SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, 0UL)));
+    font.setItalic(code->SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, 0UL) != 0);
+    font.setUnderline(code->SendScintilla(QsciScintillaBase::SCI_STYLEGETUNDERLINE, 0UL) != 0);
+    return font;
+}
+
+QColor editorTextColor(const CodeEditor *code)
+{
+    const long bgr = code->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0UL);
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
 }
 
 // The document's bytes for a search text; nothing when the code page cannot hold one of its characters,
@@ -110,6 +134,14 @@ TAppForm::TAppForm(Dialogs *dialogs, QWidget *parent)
         manager.release();
         if (!allowed)
             manager.cancel();
+    });
+
+    // Preview and printing: the browser and the printer are created when first used.
+    m_preview = std::make_unique<Preview>(ui->TabSheet2);
+    m_printer = std::make_unique<DocumentPrinter>();
+    connect(ui->FilePrintSetup1, &QAction::triggered, this, [this] {
+        guarded(
+            [this] { m_printer->setUp([this](QPrinter &p) { return m_dialogs->showPageSetupDialog(p); }); });
     });
 
     FormCreate();
@@ -361,7 +393,11 @@ void TAppForm::FileExit1Execute()
     close();
 }
 
-void TAppForm::FilePrint1Execute() { }
+void TAppForm::FilePrint1Execute()
+{
+    m_printer->print([this](QPrinter &p) { return m_dialogs->showPrintDialog(p); }, m_model, m_codec,
+        editorTextFont(code()), editorTextColor(code()));
+}
 
 void TAppForm::HelpAbout1Execute() { }
 
@@ -369,6 +405,9 @@ void TAppForm::PageControlChange(int index)
 {
     Q_UNUSED(index);
     scheduleEditActionsUpdate();
+    // Every switch to Preview shows the text as it is now.
+    if (ui->PageControl->currentWidget() == ui->TabSheet2)
+        guarded([this] { m_preview->show(m_model, m_state.fileName()); });
 }
 
 // Code insertion ---------------------------------------------------------------------------------------

@@ -27,6 +27,8 @@ namespace tagsmith {
 
 class CodeEditor;
 class Dialogs;
+class DocumentPrinter;
+class Preview;
 class FindDialog;
 class ReplaceDialog;
 struct SearchOptions;
@@ -53,6 +55,7 @@ public:
     CodeEditor *code() const;
     QLabel *panel(int index) const;
     Dialogs &dialogs() { return *m_dialogs; }
+    Preview &preview() { return *m_preview; }
 
     // Runs a handler; an exception it raises ends it and is shown in the standard error box.
     void guarded(const std::function<void()> &handler);
@@ -144,6 +147,10 @@ public:
 private:
     void wireInsertion();
     DateStamps m_dateStamps;
+
+    // Preview and printing
+    std::unique_ptr<Preview> m_preview;
+    std::unique_ptr<DocumentPrinter> m_printer;
 };
 
 } // namespace tagsmith

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 
 #include "DocumentState.h"
 
@@ -90,6 +92,27 @@ void QtDialogs::showInformation(const QString &message)
         QMessageBox::Information, QStringLiteral("Information"), message, QMessageBox::Ok, m_owner);
     box.setObjectName(QStringLiteral("InformationBox"));
     box.exec();
+}
+
+// Printing ------------------------------------------------------------------------------------------
+
+bool QtDialogs::showPrintDialog(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, m_owner);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    // The whole document is always printed; printing to a PDF file stays, for machines without a printer.
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::showPageSetupDialog(QPrinter &printer)
+{
+    QPageSetupDialog dialog(&printer, m_owner);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace tagsmith

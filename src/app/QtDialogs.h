@@ -24,6 +24,9 @@ public:
     void showError(const QString &message) override;
     void showInformation(const QString &message) override;
 
+    bool showPrintDialog(QPrinter &printer) override;
+    bool showPageSetupDialog(QPrinter &printer) override;
+
 private:
     std::optional<std::string> runFileDialog(QFileDialog &dialog, QString &lastName);
 

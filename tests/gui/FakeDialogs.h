@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "Dialogs.h"
 
@@ -34,6 +35,22 @@ public:
     }
     void showError(const QString &message) override { errors.append(errorBoxText(message)); }
     void showInformation(const QString &message) override { information.append(message); }
+
+    // Printing: an unset dialog answers Cancel; a set one may set the printer up and answer.
+    bool showPrintDialog(QPrinter &printer) override
+    {
+        ++printDialogCount;
+        return printDialog ? printDialog(printer) : false;
+    }
+    bool showPageSetupDialog(QPrinter &printer) override
+    {
+        ++pageSetupDialogCount;
+        return pageSetupDialog ? pageSetupDialog(printer) : false;
+    }
+    std::function<bool(QPrinter &)> printDialog;
+    std::function<bool(QPrinter &)> pageSetupDialog;
+    int printDialogCount = 0;
+    int pageSetupDialogCount = 0;
 
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> saveFiles;

@@ -39,6 +39,24 @@ public:
     // Sets the editor font from a pixel height, which Scintilla takes as points.
     void setPixelFont(QFont font, int pixelSize);
 
+    // View options ------------------------------------------------------------------------------
+    enum class ScrollBars { Vertical, Both };
+    // Text, caret and selection stay; the undo record is emptied and no change notification runs. While
+    // wrapping, the model's line list is the list of displayed rows.
+    void setWordWrap(bool on, ScrollBars bars);
+    bool wordWrap() const { return m_wrapRows != nullptr; }
+    ScrollBars scrollBars() const { return m_scrollBars; }
+    // The font and text colour (underline and strikeout included) that the view and printing use.
+    void setEditorFont(const QFont &font, const QColor &color);
+    QFont editorFont() const { return m_editorFont; }
+    QColor textColor() const { return m_textColor; }
+    void setBackgroundColor(const QColor &color);
+    QColor backgroundColor() const { return m_background; }
+    // The displayed rows while wrapping: their number (without the empty row after a final line break)
+    // and the model's bytes of one of them.
+    int32_t displayRowCount() const;
+    std::string displayRow(int32_t index) const;
+
     // TextModelObserver
     void textReplaced(int32_t position, int32_t removedLength, int32_t insertedLength) override;
     void selectionSet(bool scrollToCaret) override;
@@ -71,6 +89,15 @@ private:
     std::unique_ptr<DisplayText> m_display;
     QList<QAction *> m_contextActions;
     bool m_pushing = false;
+
+    // View options
+    class WrappedRows;
+    void markStrikeOut(int64_t viewStart, int64_t viewLength);
+    std::unique_ptr<WrappedRows> m_wrapRows;
+    ScrollBars m_scrollBars = ScrollBars::Both;
+    QFont m_editorFont;
+    QColor m_textColor;
+    QColor m_background;
 };
 
 } // namespace tagsmith

@@ -21,6 +21,7 @@ namespace tagsmith {
 
 class CodeEditor;
 class Dialogs;
+class SettingsFile;
 
 class TAppForm : public QMainWindow
 {
@@ -59,6 +60,13 @@ public slots:
     void HelpAbout1Execute();
     void PageControlChange(int index);
 
+    // View options
+    void Wordwrap1Click();
+    void StatusBar1Click();
+    void FullScreen1Click();
+    void BackgroundColor1Click();
+    void FontProperties1Click();
+
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -75,6 +83,10 @@ private:
     void scheduleEditActionsUpdate();
     bool editorHasFocus() const;
     void runEditCommand(QAction *action, const std::function<void()> &command);
+    // View options
+    void wireViewOptions();
+    void readViewOptions();
+    void resizeToStartupSize();
 
     std::unique_ptr<Ui::TAppForm> ui;
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -84,6 +96,7 @@ private:
     DocumentState m_state;
     std::unique_ptr<Document> m_document;
     bool m_editUpdatePending = false;
+    std::unique_ptr<SettingsFile> m_settingsFile;
 };
 
 } // namespace tagsmith

@@ -2,11 +2,13 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
 #include "DocumentState.h"
+#include "FontColorDialog.h"
 
 namespace tagsmith {
 
@@ -90,6 +92,24 @@ void QtDialogs::showInformation(const QString &message)
         QMessageBox::Information, QStringLiteral("Information"), message, QMessageBox::Ok, m_owner);
     box.setObjectName(QStringLiteral("InformationBox"));
     box.exec();
+}
+
+std::optional<QColor> QtDialogs::chooseColor(const QColor &initial)
+{
+    QColorDialog dialog(initial, m_owner);
+    dialog.setObjectName(QStringLiteral("ColorDialog"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.currentColor();
+}
+
+std::optional<EditorFont> QtDialogs::chooseFont(const EditorFont &initial)
+{
+    FontColorDialog dialog(initial, m_owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
 }
 
 } // namespace tagsmith

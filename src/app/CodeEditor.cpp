@@ -19,6 +19,8 @@ namespace {
 constexpr size_t LargeInsert = 1 << 20;
 // Scintilla has no struck-out font style: an indicator draws the line through the text instead.
 constexpr int StrikeOutIndicator = 8;
+// Up to this many lines a whole new wrap takes a fraction of a second, and the row count waits for it.
+constexpr long FullWrapLineLimit = 10000;
 
 bool isNavigationKey(int key)
 {
@@ -504,12 +506,20 @@ void CodeEditor::markStrikeOut(int64_t viewStart, int64_t viewLength)
     send(SCI_INDICATORFILLRANGE, viewStart, viewLength);
 }
 
+void CodeEditor::finishWrapping() const
+{
+    send(SCI_ENSUREVISIBLE, send(SCI_GETLINECOUNT) - 1);
+}
+
 int32_t CodeEditor::displayRowCount() const
 {
     const long lastLine = send(SCI_GETLINECOUNT) - 1;
-    // Rows are known only for lines Scintilla has wrapped; it wraps the rest of the pending lines here
-    // (all of them once after a change of width or mode, then only the lines an edit touched).
-    send(SCI_ENSUREVISIBLE, lastLine);
+    // Rows are known only for lines Scintilla has wrapped. A small document is wrapped to the end here.
+    // A large one is wrapped in slices between events, after word wrap is turned on or the width or font
+    // changes, and the lines an edit touched at the next paint; until then a line not yet reached counts
+    // the rows it had. Wrapping it all here would stall a keystroke for seconds.
+    if (lastLine < FullWrapLineLimit)
+        finishWrapping();
     long rows = send(SCI_VISIBLEFROMDOCLINE, lastLine) + send(SCI_WRAPCOUNT, lastLine);
     // The empty line after a final line break is not part of the line list.
     if (send(SCI_GETLINEENDPOSITION, lastLine) == send(SCI_POSITIONFROMLINE, lastLine))

@@ -56,6 +56,9 @@ public:
     // and the model's bytes of one of them.
     int32_t displayRowCount() const;
     std::string displayRow(int32_t index) const;
+    // Wraps every line still waiting, so the row count is exact also for a large document (slow there:
+    // for printing, not for keystrokes).
+    void finishWrapping() const;
 
     // TextModelObserver
     void textReplaced(int32_t position, int32_t removedLength, int32_t insertedLength) override;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <cmath>
 
 namespace tagsmith {
@@ -20,7 +21,7 @@ constexpr size_t LargeInsert = 1 << 20;
 // Scintilla has no struck-out font style: an indicator draws the line through the text instead.
 constexpr int StrikeOutIndicator = 8;
 // Up to this many lines a whole new wrap takes a fraction of a second, and the row count waits for it.
-constexpr long FullWrapLineLimit = 10000;
+constexpr long FullWrapLineLimit = 2000;
 
 bool isNavigationKey(int key)
 {
@@ -504,6 +505,13 @@ void CodeEditor::markStrikeOut(int64_t viewStart, int64_t viewLength)
 {
     send(SCI_SETINDICATORCURRENT, StrikeOutIndicator);
     send(SCI_INDICATORFILLRANGE, viewStart, viewLength);
+}
+
+void CodeEditor::resizeEvent(QResizeEvent *e)
+{
+    QsciScintilla::resizeEvent(e);
+    if (wordWrap() && e->size().width() != e->oldSize().width())
+        emit wrapWidthChanged();
 }
 
 void CodeEditor::finishWrapping() const

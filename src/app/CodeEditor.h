@@ -67,6 +67,8 @@ public:
 signals:
     void clicked();
     void doubleClicked();
+    // The width the text wraps at changed, and with it the number of displayed rows.
+    void wrapWidthChanged();
 
 protected:
     bool event(QEvent *e) override;
@@ -79,6 +81,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void syncSelectionFromView();

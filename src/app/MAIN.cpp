@@ -369,8 +369,21 @@ void TAppForm::wireViewOptions()
             guarded([&] { (this->*handler)(); });
         });
     }
-    connect(ui->BackgroundColor1, &QAction::triggered, this, [this] { guarded([this] { BackgroundColor1Click(); }); });
-    connect(ui->FontProperties1, &QAction::triggered, this, [this] { guarded([this] { FontProperties1Click(); }); });
+    connect(ui->BackgroundColor1, &QAction::triggered, this,
+        [this] { guarded([this] { BackgroundColor1Click(); }); });
+    connect(ui->FontProperties1, &QAction::triggered, this,
+        [this] { guarded([this] { FontProperties1Click(); }); });
+    // With word wrap on, a new width (the window laid out at start, resized, full screen) gives the text
+    // other rows: the "Lines" counter follows, once the resizing has settled.
+    connect(code(), &CodeEditor::wrapWidthChanged, this, [this] {
+        if (m_rowCountPending)
+            return;
+        m_rowCountPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_rowCountPending = false;
+            m_state.setCounters(m_model.lineCount(), m_model.length());
+        });
+    });
 }
 
 void TAppForm::readViewOptions()

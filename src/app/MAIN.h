@@ -97,6 +97,7 @@ private:
     std::unique_ptr<Document> m_document;
     bool m_editUpdatePending = false;
     std::unique_ptr<SettingsFile> m_settingsFile;
+    bool m_rowCountPending = false;
 };
 
 } // namespace tagsmith

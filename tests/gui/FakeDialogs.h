@@ -51,8 +51,7 @@ public:
     QList<QColor> colorDialogPresets;
     std::deque<std::optional<EditorFont>> fonts;
     std::vector<EditorFont> fontDialogPresets;
-    template<typename T>
-    static std::optional<T> nextChoice(std::deque<std::optional<T>> &queue)
+    template<typename T> static std::optional<T> nextChoice(std::deque<std::optional<T>> &queue)
     {
         if (queue.empty())
             return std::nullopt;

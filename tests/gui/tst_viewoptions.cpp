@@ -81,6 +81,7 @@ private slots:
     void startUpReadsTheFile();
     void wordWrapStatesThroughTwoClicks();
     void wordWrapKeepsTextCaretAndSelection();
+    void linesCounterFollowsTheWrapWidth();
     void togglesAreReadBackAtTheNextStart();
     void failedWriteRollsTheToggleBack_data();
     void failedWriteRollsTheToggleBack();
@@ -175,6 +176,8 @@ void TestViewOptions::startUpReadsTheFile()
     // Both scroll bars at start, also with word wrap on from the file.
     QCOMPARE(m_form->code()->scrollBars(), CodeEditor::ScrollBars::Both);
     QCOMPARE(action("StatusBar1")->isChecked(), statusBarShown);
+    // The template's lines fit the window, so they are as many rows, wrapped or not.
+    QCOMPARE(m_form->panel(2)->text(), QString("8 Lines"));
     QCOMPARE(statusBar()->isVisible(), statusBarShown);
     QVERIFY(!action("FullScreen1")->isChecked());
     // Reading never writes.
@@ -251,6 +254,19 @@ void TestViewOptions::wordWrapKeepsTextCaretAndSelection()
     QCOMPARE(m_form->state().mark(), std::string()); // no change notification
     // The view shows the same selection.
     QCOMPARE(m_form->code()->selectedText(), QString::fromStdString(model.selectedText()));
+}
+
+void TestViewOptions::linesCounterFollowsTheWrapWidth()
+{
+    writeFile(settingsPath(), "[Options]\nWordWrap=True\n");
+    start();
+    m_form->model().assignText(LongLine.toStdString());
+    const int wide = m_form->model().lineCount();
+    QCOMPARE(m_form->panel(2)->text(), QString("%1 Lines").arg(wide));
+    m_form->resize(m_form->width() / 2, m_form->height());
+    QTRY_VERIFY(m_form->model().lineCount() > wide);
+    QTRY_COMPARE(m_form->panel(2)->text(), QString("%1 Lines").arg(m_form->model().lineCount()));
+    QCOMPARE(m_form->state().mark(), std::string("Modified")); // from the assignment, not the resize
 }
 
 void TestViewOptions::togglesAreReadBackAtTheNextStart()

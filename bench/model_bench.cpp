@@ -68,14 +68,32 @@ void typeCharacterInMiddle(benchmark::State &state)
 }
 BENCHMARK(typeCharacterInMiddle);
 
+// A view that does nothing but move the caret as a user would.
+class CaretView : public TextModelObserver
+{
+public:
+    explicit CaretView(TextModel &model)
+        : m_model(model)
+    {
+        model.addObserver(this);
+    }
+    void textReplaced(int32_t, int32_t, int32_t) override { }
+    void selectionSet(bool) override { }
+    void userSelects(int32_t caret) { selectionMovedInView(m_model, caret, 0); }
+
+private:
+    TextModel &m_model;
+};
+
 void typeAndBackspaceAcrossDocument(benchmark::State &state)
 {
     // Jumps between far-apart lines, so the line index's pending step moves every time.
     TextModel model;
     model.assignText(document());
+    CaretView view(model);
     std::mt19937 random(7);
     for (auto _ : state) {
-        model.setSelectionFromView(static_cast<int32_t>(random() % model.length()), 0);
+        view.userSelects(static_cast<int32_t>(random() % model.length()));
         model.typeText("y");
         model.backspace();
         benchmark::DoNotOptimize(model.lineCount());

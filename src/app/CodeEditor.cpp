@@ -1,6 +1,8 @@
 // The code editor widget: a QScintilla view of the text model that turns user input into model operations.
 #include "CodeEditor.h"
 
+#include "CodeAccessible.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QMimeData>
 #include <QResizeEvent>
 #include <cmath>
+#include <utility>
 
 namespace tagsmith {
 
@@ -77,6 +80,8 @@ private:
 CodeEditor::CodeEditor(QWidget *parent)
     : QsciScintilla(parent)
 {
+    // Ours answers before QScintilla's, whose answers count characters from the start of the text.
+    QAccessible::installFactory(CodeAccessible::factory);
     setUtf8(true);
     // The model keeps the one-step undo; Scintilla must not record or undo anything itself.
     send(SCI_SETUNDOCOLLECTION, 0);
@@ -141,6 +146,7 @@ void CodeEditor::attach(TextModel *model, const TextCodec *codec)
     m_model = model;
     m_codec = codec;
     m_display = std::make_unique<DisplayText>(*model, *codec);
+    fitLineHeightToLetters();
     model->addObserver(this);
     model->setDisplayRows(m_wrapRows.get());
     const int32_t length = model->length();
@@ -152,7 +158,7 @@ void CodeEditor::setPixelFont(QFont font, int pixelSize)
 {
     const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     font.setPointSizeF(pixelSize * 72.0 / dpi);
-    setEditorFont(font, m_textColor);
+    applyFont(font);
 }
 
 int64_t CodeEditor::viewPositionOf(int32_t position) const
@@ -165,6 +171,47 @@ int32_t CodeEditor::modelPositionOf(int64_t viewPosition) const
 {
     const int32_t line = static_cast<int32_t>(send(SCI_LINEFROMPOSITION, viewPosition));
     return m_display->modelPosition(line, send(SCI_POSITIONFROMLINE, line), viewPosition);
+}
+
+int32_t CodeEditor::caretOffset() const
+{
+    return modelPositionOf(send(SCI_GETCURRENTPOS));
+}
+
+QRect CodeEditor::characterRect(int32_t offset) const
+{
+    const long position = long(viewPositionOf(offset));
+    const long next = send(SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+    const int x = int(send(SCI_POINTXFROMPOSITION, 0, position));
+    const int y = int(send(SCI_POINTYFROMPOSITION, 0, position));
+    const int nextY = int(send(SCI_POINTYFROMPOSITION, 0, next));
+    const int nextX
+        = nextY == y ? int(send(SCI_POINTXFROMPOSITION, 0, next)) : x + fontMetrics().averageCharWidth();
+    const int height
+        = int(send(SCI_TEXTHEIGHT, static_cast<unsigned long>(send(SCI_LINEFROMPOSITION, position))));
+    return QRect(x, y, std::max(nextX - x, 1), height);
+}
+
+int32_t CodeEditor::offsetAt(QPoint point) const
+{
+    const long position = send(SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(point.x()), point.y());
+    return position < 0 ? -1 : modelPositionOf(position);
+}
+
+void CodeEditor::reportCaretToAccessibility()
+{
+    if (!QAccessible::isActive() || !m_model)
+        return;
+    const int caret = caretOffset();
+    if (m_model->selLength() > 0) {
+        QAccessibleTextSelectionEvent event(
+            this, m_model->selStart(), m_model->selStart() + m_model->selLength());
+        event.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextCursorEvent event(this, caret);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t insertedLength)
@@ -243,6 +290,7 @@ void CodeEditor::selectionSet(bool scrollToCaret)
     if (scrollToCaret)
         send(SCI_SCROLLCARET);
     m_pushing = false;
+    reportCaretToAccessibility();
 }
 
 void CodeEditor::syncSelectionFromView()
@@ -261,8 +309,10 @@ void CodeEditor::syncSelectionFromView()
     }
     const int32_t start = modelPositionOf(send(SCI_GETSELECTIONSTART));
     const int32_t end = modelPositionOf(send(SCI_GETSELECTIONEND));
-    if (start != m_model->selStart() || end - start != m_model->selLength())
-        m_model->setSelectionFromView(start, end - start);
+    if (start != m_model->selStart() || end - start != m_model->selLength()) {
+        selectionMovedInView(*m_model, start, end - start);
+        reportCaretToAccessibility();
+    }
 }
 
 void CodeEditor::typeUnicode(const QString &text)
@@ -304,8 +354,33 @@ bool CodeEditor::clipboardHasText()
     return data && data->hasText() && !data->text().isEmpty();
 }
 
+// Scintilla makes a line as high as the font's ascent and descent, and clips what a glyph draws
+// beyond them: the marks of capitals such as \u011E, \u00D6 and \u0130 stand above the ascent in many
+// fonts. The line grows to the real ink of every letter of the code page.
+void CodeEditor::fitLineHeightToLetters()
+{
+    const QFontMetricsF metrics(font());
+    qreal above = metrics.ascent();
+    qreal below = metrics.descent();
+    if (m_codec) {
+        for (int byte = 0x20; byte < 0x100; ++byte) {
+            const char32_t codePoint = m_codec->toUnicode(static_cast<unsigned char>(byte));
+            const QString letter = QString::fromUcs4(&codePoint, 1);
+            if (!letter.at(0).isLetter())
+                continue;
+            const QRectF ink = metrics.tightBoundingRect(letter);
+            above = std::max(above, -ink.top());
+            below = std::max(below, ink.bottom());
+        }
+    }
+    send(SCI_SETEXTRAASCENT, static_cast<unsigned long>(std::ceil(above - metrics.ascent())));
+    send(SCI_SETEXTRADESCENT, static_cast<unsigned long>(std::ceil(below - metrics.descent())));
+}
+
 bool CodeEditor::event(QEvent *e)
 {
+    if (e->type() == QEvent::FontChange)
+        fitLineHeightToLetters();
     if (e->type() == QEvent::ShortcutOverride) {
         // Keep plain typing and navigation for ourselves; everything else may be a window shortcut.
         auto *ke = static_cast<QKeyEvent *>(e);
@@ -421,8 +496,9 @@ void CodeEditor::focusInEvent(QFocusEvent *e)
 
 void CodeEditor::focusOutEvent(QFocusEvent *e)
 {
-    // A menu or a popup takes the focus only for a moment and the editor is still the one it acts on.
-    if (e->reason() != Qt::PopupFocusReason)
+    // A menu or a popup takes the focus only for a moment and the editor is still the one it acts on;
+    // so does the menu bar when a menu is opened from the keyboard.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::MenuBarFocusReason)
         send(SCI_HIDESELECTION, 1);
     QsciScintilla::focusOutEvent(e);
 }
@@ -436,7 +512,7 @@ void CodeEditor::mousePressEvent(QMouseEvent *e)
             static_cast<unsigned long>(e->position().x()), static_cast<long>(e->position().y()));
         setFocus(Qt::MouseFocusReason);
         if (!text.isEmpty()) {
-            m_model->setSelectionFromView(modelPositionOf(viewPosition), 0);
+            selectionMovedInView(*m_model, modelPositionOf(viewPosition), 0);
             m_model->paste(toCrLf(m_codec->fromUtf8(text.toStdString())));
         }
         e->accept();
@@ -449,14 +525,22 @@ void CodeEditor::mouseReleaseEvent(QMouseEvent *e)
 {
     QsciScintilla::mouseReleaseEvent(e);
     syncSelectionFromView();
-    emit clicked();
+    // A click is a left button pressed and released in the editor; the release that ends a double
+    // click is not one.
+    const bool endsDoubleClick = std::exchange(m_doubleClicked, false);
+    if (e->button() == Qt::LeftButton && !endsDoubleClick
+        && viewport()->rect().contains(e->position().toPoint()))
+        emit clicked();
 }
 
 void CodeEditor::mouseDoubleClickEvent(QMouseEvent *e)
 {
     QsciScintilla::mouseDoubleClickEvent(e);
     syncSelectionFromView();
-    emit doubleClicked();
+    if (e->button() == Qt::LeftButton) {
+        m_doubleClicked = true;
+        emit doubleClicked();
+    }
 }
 
 // View options ----------------------------------------------------------------------------------
@@ -483,13 +567,18 @@ void CodeEditor::setWordWrap(bool on, ScrollBars bars)
 
 void CodeEditor::setEditorFont(const QFont &font, const QColor &color)
 {
-    m_editorFont = font;
     m_textColor = color;
-    setFont(font);
     setColor(color);
-    // The caret and the glyphs of lone line breaks follow the text colour.
+    // The caret and the line of struck-out text follow the text colour.
     setCaretForegroundColor(color);
     SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(StrikeOutIndicator), color);
+    applyFont(font);
+}
+
+void CodeEditor::applyFont(const QFont &font)
+{
+    m_editorFont = font;
+    setFont(font);
     send(SCI_INDICATORCLEARRANGE, 0, send(SCI_GETLENGTH));
     if (font.strikeOut())
         markStrikeOut(0, send(SCI_GETLENGTH));

@@ -36,6 +36,12 @@ public:
     void pasteFromClipboard();
     static bool clipboardHasText();
 
+    // For the accessible interface: the caret as a model offset, the box of the character at a model
+    // offset in viewport coordinates, and the model offset at a viewport point (-1 off the text).
+    int32_t caretOffset() const;
+    QRect characterRect(int32_t offset) const;
+    int32_t offsetAt(QPoint point) const;
+
     // Sets the editor font from a pixel height, which Scintilla takes as points.
     void setPixelFont(QFont font, int pixelSize);
 
@@ -85,6 +91,8 @@ protected:
 
 private:
     void syncSelectionFromView();
+    void reportCaretToAccessibility();
+    void fitLineHeightToLetters();
     void typeUnicode(const QString &text);
     int64_t viewPositionOf(int32_t position) const;
     int32_t modelPositionOf(int64_t viewPosition) const;
@@ -99,11 +107,13 @@ private:
     // View options
     class WrappedRows;
     void markStrikeOut(int64_t viewStart, int64_t viewLength);
+    void applyFont(const QFont &font);
     std::unique_ptr<WrappedRows> m_wrapRows;
     ScrollBars m_scrollBars = ScrollBars::Both;
     QFont m_editorFont;
     QColor m_textColor;
     QColor m_background;
+    bool m_doubleClicked = false;
 };
 
 } // namespace tagsmith

@@ -17,13 +17,24 @@
 #include <QSessionManager>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <algorithm>
 
+#include "CaseConversion.h"
 #include "CodeEditor.h"
+#include "Insertion.h"
 #include "QtDialogs.h"
 #include "SettingsFile.h"
 #include "SettingsLocation.h"
 #include "ViewOptions.h"
 #include "about.h"
+#include "QuickCode.h"
+#include "tagwizard.h"
+#include "FindDialog.h"
+#include "InputHold.h"
+#include "ReplaceDialog.h"
+#include "TagWord.h"
+#include "TextSearch.h"
+#include "Yield.h"
 #include "ui_MAIN.h"
 
 // The pictures are compiled into this static library; they must be registered before first use.
@@ -47,10 +58,22 @@ std::vector<std::string> localFilesOf(const QMimeData *data)
     if (!data || !data->hasUrls())
         return paths;
     for (const QUrl &url : data->urls()) {
+        // The path's bytes as they are: a name that is not valid UTF-8 must still name its file.
         if (url.isLocalFile())
-            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+            paths.push_back(
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     }
     return paths;
+}
+
+// The document's bytes for a search text; nothing when the code page cannot hold one of its characters,
+// which then cannot be in the document either. The codec turns such characters into "?".
+std::optional<std::string> searchBytes(const TextCodec &codec, const QString &text)
+{
+    std::string bytes = codec.fromUtf8(text.toStdString());
+    if (std::count(bytes.begin(), bytes.end(), '?') != text.count(QLatin1Char('?')))
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -79,6 +102,8 @@ TAppForm::TAppForm(Dialogs *dialogs, QWidget *parent)
     wireMenus();
     wireEditActions();
     wireViewOptions();
+    wireInsertion();
+    wireTextTools();
     connect(ui->PageControl, &QTabWidget::currentChanged, this, &TAppForm::PageControlChange);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
         // The desktop session is ending: the same question as a close, and the answer may keep us running.
@@ -230,6 +255,11 @@ void TAppForm::wireEditActions()
         ui->EditDelete1, nullptr, ui->EditSelectAll1});
 
     connect(qApp, &QApplication::focusChanged, this, &TAppForm::scheduleEditActionsUpdate);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto isMenu = [this](QWidget *w) { return w && (w == menuBar() || qobject_cast<QMenu *>(w)); };
+        if (isMenu(now) && !isMenu(old))
+            m_focusBeforeMenu = old;
+    });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TAppForm::scheduleEditActionsUpdate);
     connect(code(), &QsciScintilla::selectionChanged, this, &TAppForm::scheduleEditActionsUpdate);
     updateEditActions();
@@ -248,7 +278,12 @@ void TAppForm::runEditCommand(QAction *action, const std::function<void()> &comm
 
 bool TAppForm::editorHasFocus() const
 {
-    return ui->PageControl->currentIndex() == 0 && QApplication::focusWidget() == code();
+    QWidget *focus = QApplication::focusWidget();
+    // Alt and a menu's letter take the focus to the menu bar while the menu is open; its commands
+    // still act on the widget that had the focus before, as they do when the mouse opens the menu.
+    if (focus && (focus == menuBar() || qobject_cast<QMenu *>(focus)))
+        focus = m_focusBeforeMenu;
+    return ui->PageControl->currentIndex() == 0 && focus == code();
 }
 
 void TAppForm::scheduleEditActionsUpdate()
@@ -451,6 +486,231 @@ void TAppForm::FontProperties1Click()
 {
     if (const auto chosen = m_dialogs->chooseFont({code()->editorFont(), code()->textColor()}))
         code()->setEditorFont(chosen->font, chosen->color);
+}
+
+// Code insertion ---------------------------------------------------------------------------------------
+
+void TAppForm::Add(const std::string &fragment, int32_t caretOffset)
+{
+    addFragment(m_model, fragment, caretOffset);
+}
+
+void TAppForm::insertBlock(std::span<const std::string_view> lines)
+{
+    tagsmith::insertBlock(m_model, lines);
+}
+
+void TAppForm::wireInsertion()
+{
+    // Each Quick Code item does what its row of the catalogue says.
+    for (const QuickCodeItem &item : quickCodeCatalogue()) {
+        if (item.kind == QuickCodeKind::Submenu || item.kind == QuickCodeKind::Separator)
+            continue;
+        auto *action = findChild<QAction *>(QLatin1String(item.name));
+        if (!action)
+            continue;
+        connect(action, &QAction::triggered, this, [this, &item] {
+            guarded([&] {
+                if (item.kind == QuickCodeKind::Single)
+                    Add(std::string(item.fragment), item.caretOffset());
+                else if (item.kind == QuickCodeKind::Block)
+                    insertBlock(item.lines);
+                else
+                    CreateMETATag1Click();
+            });
+        });
+    }
+
+    connect(ui->AddDate1, &QMenu::aboutToShow, this, [this] { guarded([&] { AddDate1Click(); }); });
+    const QAction *const dateItems[] = {ui->N8, ui->N9, ui->N10, ui->N11, ui->N12, ui->N13};
+    for (int i = 0; i < DateStamps::Count; ++i)
+        connect(dateItems[i], &QAction::triggered, this, [this, i] { guarded([&] { dateItemClick(i); }); });
+}
+
+void TAppForm::CreateMETATag1Click()
+{
+    // A new wizard every time; it stays above this window and frees itself when closed.
+    auto *wizard = new TTagForm(
+        m_codec, [this](const std::string &tag, int32_t offset) { guarded([&] { Add(tag, offset); }); },
+        this);
+    wizard->show();
+    wizard->raise();
+    wizard->activateWindow();
+}
+
+void TAppForm::AddDate1Click()
+{
+    const auto stamps = m_dateStamps.stamps(m_dateStamps.now());
+    QAction *const dateItems[] = {ui->N8, ui->N9, ui->N10, ui->N11, ui->N12, ui->N13};
+    for (int i = 0; i < DateStamps::Count; ++i) {
+        // The caption shows exactly what the item inserts, ampersands included.
+        std::string shown;
+        m_codec.appendUtf8(shown, m_codec.fromUtf8(stamps[i].toStdString()));
+        dateItems[i]->setText(QString::fromStdString(shown).replace(QLatin1Char('&'), QLatin1String("&&")));
+    }
+}
+
+void TAppForm::dateItemClick(int index)
+{
+    const std::string stamp = m_codec.fromUtf8(m_dateStamps.stamp(index, m_dateStamps.now()).toStdString());
+    Add(stamp, static_cast<int32_t>(stamp.size()));
+}
+
+// Text tools: case conversion, find and replace, tag-word selection ---------------------------------
+
+void TAppForm::wireTextTools()
+{
+    const std::pair<QAction *, void (TAppForm::*)()> handlers[] = {
+        {ui->All1, &TAppForm::All1Click},
+        {ui->All2, &TAppForm::All2Click},
+        {ui->Selected1, &TAppForm::Selected1Click},
+        {ui->Selected2, &TAppForm::Selected2Click},
+        {ui->Find1, &TAppForm::Find1Click},
+        {ui->Replace1, &TAppForm::Replace1Click},
+    };
+    for (const auto &[action, handler] : handlers)
+        connect(action, &QAction::triggered, this,
+            [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+    connect(code(), &CodeEditor::clicked, this, [this] { guarded([this] { CodeClick(); }); });
+    connect(code(), &CodeEditor::doubleClicked, this, [this] { guarded([this] { CodeDblClick(); }); });
+}
+
+FindDialog *TAppForm::findDialog()
+{
+    if (!m_findDialog) {
+        m_findDialog = new FindDialog(this);
+        m_findDialog->setObjectName(QStringLiteral("FindDialog1"));
+        connect(
+            m_findDialog, &FindDialog::findNext, this, [this] { guarded([this] { FindDialog1Find(); }); });
+    }
+    return m_findDialog;
+}
+
+ReplaceDialog *TAppForm::replaceDialog()
+{
+    if (!m_replaceDialog) {
+        m_replaceDialog = new ReplaceDialog(this);
+        m_replaceDialog->setObjectName(QStringLiteral("ReplaceDialog1"));
+        connect(m_replaceDialog, &ReplaceDialog::findNext, this,
+            [this] { guarded([this] { ReplaceDialog1Find(); }); });
+        connect(m_replaceDialog, &ReplaceDialog::replace, this,
+            [this] { guarded([this] { ReplaceDialog1Replace(); }); });
+        connect(m_replaceDialog, &ReplaceDialog::replaceAll, this,
+            [this] { guarded([this] { ReplaceDialog1ReplaceAll(); }); });
+    }
+    return m_replaceDialog;
+}
+
+void TAppForm::All1Click()
+{
+    convertCaseOf(CaseDirection::Lower, false);
+}
+
+void TAppForm::All2Click()
+{
+    convertCaseOf(CaseDirection::Upper, false);
+}
+
+void TAppForm::Selected1Click()
+{
+    convertCaseOf(CaseDirection::Lower, true);
+}
+
+void TAppForm::Selected2Click()
+{
+    convertCaseOf(CaseDirection::Upper, true);
+}
+
+void TAppForm::convertCaseOf(CaseDirection direction, bool selectionOnly)
+{
+    if (InputHold::active())
+        return;
+    // The window keeps painting while the passes run, but nothing the user does meanwhile can edit the
+    // text between a pass's read and its write: it waits until the conversion is over.
+    InputHold hold(this, m_model, code());
+    Yield yield([&hold] { hold.processEvents(); }, m_textToolYieldInterval);
+    if (selectionOnly)
+        convertSelection(m_model, direction, yield);
+    else
+        convertDocument(m_model, direction, yield);
+}
+
+void TAppForm::Find1Click()
+{
+    findDialog()->showDialog();
+}
+
+void TAppForm::Replace1Click()
+{
+    replaceDialog()->showDialog();
+}
+
+void TAppForm::FindDialog1Find()
+{
+    findAndSelect(findDialog()->findText(), findDialog()->options());
+}
+
+void TAppForm::ReplaceDialog1Find()
+{
+    findDialog()->setFindText(replaceDialog()->findText());
+    findAndSelect(replaceDialog()->findText(), replaceDialog()->options());
+}
+
+void TAppForm::ReplaceDialog1Replace()
+{
+    if (findAndSelect(replaceDialog()->findText(), replaceDialog()->options()))
+        m_model.replaceSelection(m_codec.fromUtf8(replaceDialog()->replaceText().toStdString()));
+}
+
+void TAppForm::ReplaceDialog1ReplaceAll()
+{
+    const std::optional<std::string> what = searchBytes(m_codec, replaceDialog()->findText());
+    const std::string with = m_codec.fromUtf8(replaceDialog()->replaceText().toStdString());
+    const std::optional<ReplacedText> replaced
+        = what ? replaceEvery(m_model, *what, with, replaceDialog()->options()) : std::nullopt;
+    if (!replaced) {
+        m_dialogs->showInformation(QStringLiteral("Search String Not Found!"));
+        return;
+    }
+    // One change of the whole text, then the caret after the last replacement, in sight.
+    m_model.assignText(replaced->text);
+    m_model.setSelStart(replaced->endOfLast);
+    m_model.setSelLength(0);
+    focusEditor();
+}
+
+bool TAppForm::findAndSelect(const QString &text, const SearchOptions &options)
+{
+    const std::optional<std::string> what = searchBytes(m_codec, text);
+    const std::optional<int32_t> found = what ? findNext(m_model, *what, options) : std::nullopt;
+    if (!found) {
+        m_dialogs->showInformation(QStringLiteral("Search String Not Found!"));
+        return false;
+    }
+    focusEditor();
+    m_model.setSelStart(*found);
+    m_model.setSelLength(static_cast<int32_t>(what->size()));
+    return true;
+}
+
+void TAppForm::focusEditor()
+{
+    activateWindow();
+    code()->setFocus(Qt::OtherFocusReason);
+}
+
+void TAppForm::CodeClick()
+{
+    m_lastClickPosition = m_model.selStart();
+}
+
+void TAppForm::CodeDblClick()
+{
+    if (m_model.length() == 0)
+        return;
+    const TextSpan word = tagWordAt(m_model, m_lastClickPosition);
+    m_model.setSelStart(word.start);
+    m_model.setSelLength(word.length);
 }
 
 } // namespace tagsmith

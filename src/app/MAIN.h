@@ -2,15 +2,21 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
+#include <QPointer>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "DateStamps.h"
 #include "Document.h"
 #include "DocumentState.h"
 #include "TextCodec.h"
 #include "TextModel.h"
+#include "Yield.h"
 
 namespace Ui {
 class TAppForm;
@@ -22,6 +28,10 @@ namespace tagsmith {
 class CodeEditor;
 class Dialogs;
 class SettingsFile;
+class FindDialog;
+class ReplaceDialog;
+struct SearchOptions;
+enum class CaseDirection;
 
 class TAppForm : public QMainWindow
 {
@@ -66,6 +76,38 @@ public slots:
     void FullScreen1Click();
     void BackgroundColor1Click();
     void FontProperties1Click();
+    // Text tools: case conversion, find and replace, tag-word selection ----------------------------
+public slots:
+    void All1Click();
+    void All2Click();
+    void Selected1Click();
+    void Selected2Click();
+    void Find1Click();
+    void Replace1Click();
+    void FindDialog1Find();
+    void ReplaceDialog1Find();
+    void ReplaceDialog1Replace();
+    void ReplaceDialog1ReplaceAll();
+    void CodeClick();
+    void CodeDblClick();
+
+public:
+    FindDialog *findDialog();
+    ReplaceDialog *replaceDialog();
+    // How often a long case conversion lets the window repaint.
+    void setTextToolYieldInterval(std::chrono::milliseconds interval) { m_textToolYieldInterval = interval; }
+    int64_t lastClickPosition() const { return m_lastClickPosition; }
+
+private:
+    void wireTextTools();
+    void convertCaseOf(CaseDirection direction, bool selectionOnly);
+    bool findAndSelect(const QString &text, const SearchOptions &options);
+    void focusEditor();
+    FindDialog *m_findDialog = nullptr;
+    ReplaceDialog *m_replaceDialog = nullptr;
+    std::chrono::milliseconds m_textToolYieldInterval = Yield::DefaultInterval;
+    int64_t m_lastClickPosition = 0;
+    // End of text tools ------------------------------------------------------------------------
 
 protected:
     bool event(QEvent *e) override;
@@ -98,6 +140,23 @@ private:
     bool m_editUpdatePending = false;
     std::unique_ptr<SettingsFile> m_settingsFile;
     bool m_rowCountPending = false;
+    // The widget that had the focus before a menu opened from the keyboard took it.
+    QPointer<QWidget> m_focusBeforeMenu;
+
+    // Code insertion: Add, block insertion, the Quick Code menu, date stamps and the tag wizard ----------
+public:
+    void Add(const std::string &fragment, int32_t caretOffset);
+    void insertBlock(std::span<const std::string_view> lines);
+    void CreateMETATag1Click();
+    // Relabels the six date items from one clock reading; runs each time the submenu is about to show.
+    void AddDate1Click();
+    // N8Click to N13Click: inserts stamp number index (0 to 5) from a clock reading of its own.
+    void dateItemClick(int index);
+    DateStamps &dateStamps() { return m_dateStamps; }
+
+private:
+    void wireInsertion();
+    DateStamps m_dateStamps;
 };
 
 } // namespace tagsmith

@@ -47,10 +47,11 @@ std::string savePromptText(const DocumentState &state)
                             : std::string("Do you want to save the current file?");
 }
 
+// The name is taken only once the file is written, so that name, title and the next Save agree.
 void saveUnderNewName(TextModel &model, DocumentState &state, const std::string &path)
 {
-    state.setFileName(path);
     model.save(path);
+    state.setFileName(path);
     state.clearMark();
     state.setTitleForFile();
 }
@@ -190,9 +191,10 @@ bool Document::closeQuery()
 
 void Document::openSequence(const std::string &path)
 {
-    // The name is set before the load, so that after a failed load a Save writes to the new path.
-    m_state.setFileName(path);
+    // The name is taken only after a successful load: a failed open leaves name, title and the target
+    // of the next Save on the old document.
     m_model.load(path);
+    m_state.setFileName(path);
     m_state.clearMark();
     m_state.setTitleForFile();
 }
@@ -203,8 +205,11 @@ void Document::formShow(const std::vector<std::string> &arguments)
         noname();
         return;
     }
-    // The case is kept: the file system tells "Index.html" from "index.html".
-    openSequence(trimmed(shortPathOf(commandLinePath(arguments))));
+    // The case is kept: the file system tells "Index.html" from "index.html". A path that names nothing
+    // is opened as given, so that the error names it.
+    const std::string given = commandLinePath(arguments);
+    const std::string shortPath = trimmed(shortPathOf(given));
+    openSequence(shortPath.empty() ? given : shortPath);
 }
 
 void Document::dropFiles(const std::vector<std::string> &paths)

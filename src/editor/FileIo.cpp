@@ -2,6 +2,7 @@
 #include "FileIo.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -65,27 +66,74 @@ bool writeFully(int fd, std::string_view bytes)
     return true;
 }
 
+// sync: the bytes must be on the disk before the file takes the target's place.
 bool writeAndClose(FileDescriptor &fd, std::string_view first, std::string_view second, bool sync)
 {
     bool ok = writeFully(fd.get(), first) && writeFully(fd.get(), second);
     if (ok && sync)
-        ok = ::fsync(fd.get()) == 0;
+        ok = FileIo::saveCalls().fsync(fd.get()) == 0;
     // close() can report a deferred write error (network file systems).
     ok = ::close(fd.release()) == 0 && ok;
     return ok;
 }
 
+// A short name, so that a target whose name is near the file system's limit can still be saved.
 std::string temporaryName(const std::filesystem::path &target)
 {
     static std::mt19937 random(std::random_device {}());
-    std::string file = ".";
-    file.append(target.filename().string());
-    file.append(".");
-    file.append(std::to_string(random() % 1000000000u));
-    file.append(".tmp");
+    char file[32];
+    std::snprintf(file, sizeof file, ".ts%08x.tmp", static_cast<unsigned>(random()));
     std::filesystem::path name = target;
     name.replace_filename(file);
     return name.string();
+}
+
+// Follows symbolic links to the file they name, also when that file does not exist yet, so that
+// saving through a link writes the file and keeps the link.
+std::string resolveLinks(const std::string &path)
+{
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info
+        { };
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        std::string destination(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        const ssize_t got = ::readlink(current.c_str(), destination.data(), destination.size());
+        if (got < 0)
+            throwCreateError(path, errno);
+        destination.resize(static_cast<size_t>(got));
+        const std::filesystem::path folder = std::filesystem::path(current).parent_path();
+        current = (!destination.empty() && destination.front() == '/') || folder.empty()
+            ? destination
+            : (folder / destination).string();
+    }
+    throwCreateError(path, ELOOP);
+}
+
+[[noreturn]] void throwNotRegular(const std::string &path)
+{
+    throw EditorError("Cannot create file \"" + FileIo::fullPath(path) + "\". Not a regular file");
+}
+
+// Writes over the file itself: for files with several names, and where the folder refuses a new file.
+void writeInPlace(
+    const std::string &path, const std::string &target, std::string_view first, std::string_view second)
+{
+    // O_NONBLOCK: should the file have been replaced by a FIFO meanwhile, opening it must not wait.
+    FileDescriptor direct(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (direct.get() < 0)
+        throwCreateError(path, errno);
+    struct stat info
+    { };
+    if (::fstat(direct.get(), &info) != 0)
+        throwCreateError(path, errno);
+    if (!S_ISREG(info.st_mode))
+        throwNotRegular(path);
+    if (::ftruncate(direct.get(), 0) != 0)
+        throwCreateError(path, errno);
+    if (!writeAndClose(direct, first, second, false))
+        throw EditorError("Stream write error");
 }
 
 } // namespace
@@ -114,6 +162,9 @@ void FileIo::readAll(const std::string &path, const std::function<void(std::stri
         throwOpenError(path, EISDIR);
     if (!S_ISREG(info.st_mode))
         throw EditorError("Cannot open file \"" + fullPath(path) + "\". Not a regular file");
+    // Checked before reading: a file the editor cannot hold must not be read into memory first.
+    if (info.st_size > MaxTextSize)
+        throw EditorError("Text exceeds memo capacity");
 
     // One byte more than the size, so that reaching the end needs no second buffer.
     LargeBlock bytes(static_cast<size_t>(info.st_size) + 1);
@@ -121,6 +172,8 @@ void FileIo::readAll(const std::string &path, const std::function<void(std::stri
     for (;;) {
         if (used == bytes.size()) {
             // The file has grown since fstat.
+            if (used > static_cast<size_t>(MaxTextSize))
+                throw EditorError("Text exceeds memo capacity");
             LargeBlock larger(bytes.size() * 2);
             std::memcpy(larger.data(), bytes.data(), used);
             bytes = std::move(larger);
@@ -138,40 +191,36 @@ void FileIo::readAll(const std::string &path, const std::function<void(std::stri
     use(std::string_view(bytes.data(), used));
 }
 
+FileIo::SaveCalls &FileIo::saveCalls()
+{
+    static SaveCalls calls;
+    return calls;
+}
+
 void FileIo::writeAll(const std::string &path, std::string_view first, std::string_view second)
 {
     if (path.empty())
         throwCreateError(path, ENOENT);
 
-    // Saving through a symbolic link replaces the file it points to and keeps the link.
-    std::filesystem::path target(path);
-    struct stat linkInfo
-    { };
-    if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        std::error_code error;
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
-        if (error)
-            throwCreateError(path, error.value());
-        target = resolved;
-    }
-
+    const std::filesystem::path target(resolveLinks(path));
     struct stat info
     { };
     const bool exists = ::stat(target.c_str(), &info) == 0;
+    bool inPlace = false;
     if (exists) {
-        if (S_ISDIR(info.st_mode))
-            throwCreateError(path, EISDIR);
+        // Writing to a FIFO would wait for a reader, and a device would swallow the text.
+        if (!S_ISREG(info.st_mode))
+            throwNotRegular(path);
         // A read-only file stays read-only: the rename below would otherwise replace it anyway.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             throwCreateError(path, errno);
+        // A new file would take the place of only one of the file's names.
+        inPlace = info.st_nlink > 1;
     }
-    // Non-regular targets (devices, FIFOs) are written in place; renaming over them would replace them.
-    const bool inPlaceOnly = exists && !S_ISREG(info.st_mode);
 
     std::string temporary;
     int fd = -1;
-    int createError = 0;
-    if (!inPlaceOnly) {
+    if (!inPlace) {
         const mode_t mode = exists ? (info.st_mode & 07777) : 0666;
         for (int attempt = 0; attempt < 100; ++attempt) {
             temporary = temporaryName(target);
@@ -179,8 +228,13 @@ void FileIo::writeAll(const std::string &path, std::string_view first, std::stri
             if (fd >= 0 || errno != EEXIST)
                 break;
         }
-        createError = fd < 0 ? errno : 0;
-        if (fd >= 0 && exists) {
+        if (fd < 0) {
+            // A folder that does not let us create a file may still hold a writable target.
+            const int error = errno;
+            if (!exists || (error != EACCES && error != EPERM && error != EROFS))
+                throwCreateError(path, error);
+            inPlace = true;
+        } else if (exists) {
             // The umask must not narrow the permissions the file already had; ownership is kept when
             // allowed.
             ::fchmod(fd, info.st_mode & 07777);
@@ -189,17 +243,8 @@ void FileIo::writeAll(const std::string &path, std::string_view first, std::stri
             }
         }
     }
-
-    if (fd < 0) {
-        // A folder that does not let us create a file may still hold a writable target.
-        const bool folderRefused = createError == EACCES || createError == EPERM || createError == EROFS;
-        if (!inPlaceOnly && !(exists && folderRefused))
-            throwCreateError(path, createError);
-        FileDescriptor direct(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-        if (direct.get() < 0)
-            throwCreateError(path, errno);
-        if (!writeAndClose(direct, first, second, false))
-            throw EditorError("Stream write error");
+    if (inPlace) {
+        writeInPlace(path, target.string(), first, second);
         return;
     }
 
@@ -208,9 +253,14 @@ void FileIo::writeAll(const std::string &path, std::string_view first, std::stri
         ::unlink(temporary.c_str());
         throw EditorError("Stream write error");
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (saveCalls().rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
+        // A sticky folder lets only the file's owner replace it, though others may write to it.
+        if (error == EPERM || error == EACCES) {
+            writeInPlace(path, target.string(), first, second);
+            return;
+        }
         throwCreateError(path, error);
     }
     // The new name must reach the disk too, or a crash could bring back the old file.

@@ -135,6 +135,11 @@ char TextModel::at(int32_t position) const
     return position >= 0 && position < m_buffer->length() ? m_buffer->at(position) : '\0';
 }
 
+std::pair<std::string_view, std::string_view> TextModel::pieces() const
+{
+    return {m_buffer->firstSegment(), m_buffer->secondSegment()};
+}
+
 std::string TextModel::selectedText() const
 {
     return m_buffer->range(m_selStart, m_selLength);
@@ -487,6 +492,12 @@ void TextModel::setSelectionFromView(int32_t start, int32_t length)
         endTypingRun();
     m_selStart = newStart;
     m_selLength = newLength;
+}
+
+void TextModelObserver::selectionMovedInView(TextModel &model, int32_t start, int32_t length)
+{
+    if (std::find(model.m_observers.begin(), model.m_observers.end(), this) != model.m_observers.end())
+        model.setSelectionFromView(start, length);
 }
 
 void TextModel::addObserver(TextModelObserver *observer)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "EditorError.h"
@@ -14,6 +15,7 @@ namespace tagsmith {
 
 class GapBuffer;
 class LineIndex;
+class TextModel;
 
 // Told about every change of the text or of the selection, synchronously, so that a view can
 // mirror the model. Runs before the change notification.
@@ -26,6 +28,11 @@ public:
     // The model moved the caret or the selection itself; scrollToCaret asks the view to bring the
     // caret into sight.
     virtual void selectionSet(bool scrollToCaret) = 0;
+
+protected:
+    // The user moved the caret or the selection in this view, which already shows it. Only a view
+    // attached to the model can say so, so no command can move the selection behind a view's back.
+    void selectionMovedInView(TextModel &model, int32_t start, int32_t length);
 };
 
 // With word wrap on, the line list is the list of displayed rows, which only the view knows.
@@ -52,6 +59,9 @@ public:
     std::string text() const;
     std::string textRange(int32_t position, int32_t length) const;
     char at(int32_t position) const; // 0 outside the text
+    // The text as two contiguous pieces, one after the other, valid until the next change: searches
+    // read them in place instead of copying the whole text.
+    std::pair<std::string_view, std::string_view> pieces() const;
     int32_t selStart() const { return m_selStart; }
     int32_t selLength() const { return m_selLength; }
     std::string selectedText() const;
@@ -89,8 +99,6 @@ public:
     std::string cut(); // returns the removed text, for the clipboard
     void paste(std::string_view text);
     void undo();
-    // The user moved the caret or the selection in the view; no observer call.
-    void setSelectionFromView(int32_t start, int32_t length);
 
     // Wiring ------------------------------------------------------------------------------------
     void setChangeHandler(std::function<void()> handler) { m_changeHandler = std::move(handler); }
@@ -101,6 +109,10 @@ public:
     void emptyUndo() { setUndo({}); }
 
 private:
+    friend class TextModelObserver;
+    // The user moved the caret or the selection in the view; no observer call.
+    void setSelectionFromView(int32_t start, int32_t length);
+
     struct UndoStep
     {
         enum class Kind { None, Typing, Backspace, DeleteForward, Other };

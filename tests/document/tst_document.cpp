@@ -516,21 +516,26 @@ void TestDocument::fileOpen_data()
         << "" << true << L {"Cancel"} << L {} << L {} << L {UntitledAsk} << ""
         << ""
         << "Modified" << NonameTitle << "edited" << L {};
-    QTest::newRow("titled No, load fails: new name, old text, mark and title")
+    QTest::newRow("titled No, load fails: old name, text, mark and title")
         << "doc.html" << true << L {"No"} << L {} << L {"missing.html"} << L {TitledAsk, "open"}
-        << CannotOpenMissing << "missing.html"
+        << CannotOpenMissing << "doc.html"
         << "Modified" << DocTitle << "edited" << L {};
-    QTest::newRow("titled Yes, load fails: saved and clean under the new name")
+    QTest::newRow("titled Yes, load fails: saved and clean under the old name")
         << "doc.html" << true << L {"Yes"} << L {} << L {"missing.html"} << L {TitledAsk, "open"}
-        << CannotOpenMissing << "missing.html"
+        << CannotOpenMissing << "doc.html"
         << "" << DocTitle << "edited" << L {"doc.html: edited"};
+    QTest::newRow("untitled No, load of a folder fails: still untitled")
+        << "" << true << L {"No"} << L {} << L {"folder"} << L {UntitledAsk, "open"}
+        << "Cannot open file \"{dir}/folder\". "
+        << ""
+        << "Modified" << NonameTitle << "edited" << L {};
     QTest::newRow("titled Yes, save fails: no open dialog")
         << "gone/doc.html" << true << L {"Yes"} << L {} << L {} << L {GoneAsk} << CannotCreateGone
         << "gone/doc.html"
         << "Modified" << DocTitle << "edited" << L {};
-    QTest::newRow("untitled Yes, save fails: name taken, still modified")
+    QTest::newRow("untitled Yes, save fails: still untitled and modified")
         << "" << true << L {"Yes"} << L {"gone/new.html"} << L {} << L {UntitledAsk, "save: (none)"}
-        << CannotCreateGoneNew << "gone/new.html"
+        << CannotCreateGoneNew << ""
         << "Modified" << NonameTitle << "edited" << L {};
 }
 
@@ -573,10 +578,14 @@ void TestDocument::fileSave_data()
         << "" << false << L {} << L {"chosen.html"} << L {} << L {"save: Noname"} << ""
         << "chosen.html"
         << "" << ChosenTitle << "template" << L {"chosen.html: template"} << true;
-    QTest::newRow("Save As, save fails: name taken, still modified, old title")
+    QTest::newRow("Save As, save fails: old name and title, still modified")
         << "doc.html" << true << L {} << L {"gone/new.html"} << L {} << L {"save: {dir}/doc.html"}
-        << CannotCreateGoneNew << "gone/new.html"
+        << CannotCreateGoneNew << "doc.html"
         << "Modified" << DocTitle << "edited" << L {} << true;
+    QTest::newRow("Save untitled, save fails: still untitled")
+        << "" << true << L {} << L {"gone/new.html"} << L {} << L {"save: Noname"} << CannotCreateGoneNew
+        << ""
+        << "Modified" << NonameTitle << "edited" << L {} << false;
 }
 
 void TestDocument::fileSave()
@@ -719,7 +728,8 @@ void TestDocument::formShow_data()
     QTest::addColumn<QString>("lines");
     QTest::addColumn<QString>("bytes");
 
-    const QString cannotOpen = "Cannot open file \"\". ";
+    // The error names the path as the user gave it.
+    const QString cannotOpen = "Cannot open file \"{dir}/%1\". ";
     const QByteArray index = "Index\r\n";
 
     QTest::newRow("no arguments: template") << L {} << ""
@@ -742,13 +752,16 @@ void TestDocument::formShow_data()
         << "Upper.html"
         << "Upper.html - Tagsmith" << QByteArray("Upper\r\n") << "1 Lines"
         << "7 Bytes";
-    QTest::newRow("path that does not exist") << L {"{dir}/missing.html"} << cannotOpen << ""
-                                              << "Tagsmith" << QByteArray() << "0 Lines"
-                                              << "0 Bytes";
-    QTest::newRow("two spaces in a row, split") << L {"{dir}/two", "spaces.html"} << cannotOpen << ""
-                                                << "Tagsmith" << QByteArray() << "0 Lines"
-                                                << "0 Bytes";
-    QTest::newRow("two file names") << L {"{dir}/a.html", "{dir}/b.html"} << cannotOpen << ""
+    QTest::newRow("path that does not exist")
+        << L {"{dir}/missing.html"} << cannotOpen.arg("missing.html") << ""
+        << "Tagsmith" << QByteArray() << "0 Lines"
+        << "0 Bytes";
+    QTest::newRow("two spaces in a row, split")
+        << L {"{dir}/two", "spaces.html"} << cannotOpen.arg("two spaces.html") << ""
+        << "Tagsmith" << QByteArray() << "0 Lines"
+        << "0 Bytes";
+    QTest::newRow("two file names") << L {"{dir}/a.html", "{dir}/b.html"}
+                                    << cannotOpen.arg("a.html {dir}/b.html") << ""
                                     << "Tagsmith" << QByteArray() << "0 Lines"
                                     << "0 Bytes";
 }
@@ -771,7 +784,8 @@ void TestDocument::formShow()
     if (error.isEmpty())
         QCOMPARE(actualError, QString());
     else
-        QVERIFY2(actualError.startsWith(error) && actualError.size() > error.size(), qPrintable(actualError));
+        QVERIFY2(actualError.startsWith(expand(error)) && actualError.size() > expand(error).size(),
+            qPrintable(actualError));
     QCOMPARE(QString::fromStdString(m_state->fileName()), fileName.isEmpty() ? QString() : path(fileName));
     QCOMPARE(QString::fromStdString(m_state->title()), title);
     QCOMPARE(QByteArray::fromStdString(m_model->text()), text);
@@ -815,7 +829,7 @@ void TestDocument::dropFiles_data()
         << "Modified" << NonameTitle << "edited" << L {} << twoFiles;
     QTest::newRow("folder in the middle: error, later files not handled")
         << "doc.html" << false << L {} << L {} << L {} << L {} << "Cannot open file \"{dir}/folder\". "
-        << "folder"
+        << "a.html"
         << ""
         << "a.html - Tagsmith"
         << "a" << L {} << L {"a.html", "folder", "c.html"};

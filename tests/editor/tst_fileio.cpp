@@ -2,13 +2,17 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FileIo.h"
 #include "TextModel.h"
 
 using namespace tagsmith;
@@ -107,6 +111,17 @@ private slots:
     void saveErrors();
     void failedWriteKeepsOldFile();
     void unprivilegedErrors();
+    void saveRefusesWhatIsNoRegularFile_data();
+    void saveRefusesWhatIsNoRegularFile();
+    void saveThroughDanglingSymlinkCreatesTarget_data();
+    void saveThroughDanglingSymlinkCreatesTarget();
+    void saveKeepsHardLinks();
+    void longestNameSaves();
+    void failureAfterWritingKeepsOldFile_data();
+    void failureAfterWritingKeepsOldFile();
+    void stickyFolderFallsBackToWritingInPlace();
+    void fileTooLargeFailsBeforeReading_data();
+    void fileTooLargeFailsBeforeReading();
 
 private:
     QString file(const QString &name) const { return m_dir->filePath(name); }
@@ -240,7 +255,7 @@ void TestFileIo::saveErrors()
         QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(missing));
     QVERIFY(QDir().mkdir(file("dir")));
     QCOMPARE(errorOf([&] { m_model->save(path(file("dir"))); }),
-        QStringLiteral("Cannot create file \"%1\". Is a directory").arg(file("dir")));
+        QStringLiteral("Cannot create file \"%1\". Not a regular file").arg(file("dir")));
     QCOMPARE(errorOf([&] { m_model->save(""); }),
         QStringLiteral("Cannot create file \"\". No such file or directory"));
 }
@@ -307,6 +322,208 @@ void TestFileIo::unprivilegedErrors()
         QStringLiteral("Cannot open file \"%1\". Permission denied").arg(file("locked/secret.html")));
     QCOMPARE(entries(file("locked")), (QStringList {"secret.html", "writable.html"}));
     QCOMPARE(entries(file("own")), QStringList {"readonly.html"});
+}
+
+void TestFileIo::saveRefusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO without reader") << "fifo";
+    QTest::newRow("device") << "device";
+    QTest::newRow("socket") << "socket";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("symbolic link to a FIFO") << "link to fifo";
+}
+
+void TestFileIo::saveRefusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    QString target = file("thing");
+    QString given = target;
+    if (kind.endsWith("fifo")) {
+        QCOMPARE(::mkfifo(target.toLocal8Bit().constData(), 0644), 0);
+    } else if (kind == "device") {
+        target = given = "/dev/null";
+    } else if (kind == "socket") {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = target.toLocal8Bit();
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(target));
+    }
+    if (kind.startsWith("link")) {
+        given = file("link.html");
+        QVERIFY(QFile::link(target, given));
+    }
+    m_model->assignText("text");
+    // A save that waits for a reader would hang the window: the child is stopped after five seconds.
+    const QString report = inChild([&] {
+        ::alarm(5);
+        return errorOf([&] { m_model->save(path(given)); });
+    });
+    QCOMPARE(report, QStringLiteral("Cannot create file \"%1\". Not a regular file").arg(given));
+    if (kind.startsWith("link"))
+        QVERIFY(QFileInfo(given).isSymLink());
+}
+
+void TestFileIo::saveThroughDanglingSymlinkCreatesTarget_data()
+{
+    QTest::addColumn<QString>("linkTarget"); // as written in the link
+    QTest::addColumn<QString>("created"); // the file the save must create, in the test folder
+    QTest::newRow("absolute") << "{dir}/real/page.html"
+                              << "real/page.html";
+    QTest::newRow("relative to the link's folder") << "real/page.html"
+                                                   << "real/page.html";
+    QTest::newRow("chain of two links") << "second.html"
+                                        << "real/page.html";
+}
+
+void TestFileIo::saveThroughDanglingSymlinkCreatesTarget()
+{
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, created);
+    QVERIFY(QDir().mkdir(file("real")));
+    linkTarget.replace("{dir}", m_dir->path());
+    if (linkTarget == "second.html")
+        QCOMPARE(::symlink("real/page.html", file("second.html").toLocal8Bit().constData()), 0);
+    QCOMPARE(::symlink(linkTarget.toLocal8Bit().constData(), file("link.html").toLocal8Bit().constData()), 0);
+    m_model->assignText("new\r\n");
+    m_model->save(path(file("link.html")));
+    QVERIFY(QFileInfo(file("link.html")).isSymLink());
+    QCOMPARE(readFile(file(created)), QByteArray("new\r\n"));
+    QCOMPARE(entries(file("real")), QStringList {"page.html"});
+}
+
+void TestFileIo::saveKeepsHardLinks()
+{
+    writeFile(file("a.html"), "old");
+    QCOMPARE(::link(file("a.html").toLocal8Bit().constData(), file("b.html").toLocal8Bit().constData()), 0);
+    m_model->assignText("new");
+    m_model->save(path(file("a.html")));
+    QCOMPARE(readFile(file("a.html")), QByteArray("new"));
+    QCOMPARE(readFile(file("b.html")), QByteArray("new"));
+    struct stat info
+    { };
+    QCOMPARE(::stat(file("a.html").toLocal8Bit().constData(), &info), 0);
+    QCOMPARE(info.st_nlink, nlink_t(2));
+    QCOMPARE(entries(m_dir->path()), (QStringList {"a.html", "b.html"}));
+}
+
+void TestFileIo::longestNameSaves()
+{
+    // The file system allows 255 bytes in a name; the temporary file must not need more.
+    const QString name = QString(250, 'n') + ".html";
+    writeFile(file(name), "old");
+    m_model->assignText("new");
+    m_model->save(path(file(name)));
+    QCOMPARE(readFile(file(name)), QByteArray("new"));
+    m_model->save(path(file(QString(251, 'm') + ".htm")));
+    QCOMPARE(entries(m_dir->path()).size(), 2);
+}
+
+namespace {
+
+int failingCall(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+int failingRename(const char *, const char *)
+{
+    errno = EIO;
+    return -1;
+}
+
+} // namespace
+
+void TestFileIo::failureAfterWritingKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("fsync") << "fsync"
+                           << "Stream write error";
+    QTest::newRow("rename") << "rename"
+                            << "Cannot create file \"%1\". Input/output error";
+}
+
+void TestFileIo::failureAfterWritingKeepsOldFile()
+{
+    QFETCH(QString, failing);
+    QFETCH(QString, error);
+    const QByteArray old("old contents\r\n");
+    writeFile(file("page.html"), old);
+    m_model->assignText("new contents");
+    const FileIo::SaveCalls saved = FileIo::saveCalls();
+    if (failing == "fsync")
+        FileIo::saveCalls().fsync = failingCall;
+    else
+        FileIo::saveCalls().rename = failingRename;
+    const QString report = errorOf([&] { m_model->save(path(file("page.html"))); });
+    FileIo::saveCalls() = saved;
+    QCOMPARE(report, error.contains("%1") ? error.arg(file("page.html")) : error);
+    QCOMPARE(readFile(file("page.html")), old);
+    QCOMPARE(entries(m_dir->path()), QStringList {"page.html"});
+}
+
+void TestFileIo::stickyFolderFallsBackToWritingInPlace()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to switch to an unprivileged user");
+    QCOMPARE(::chmod(m_dir->path().toLocal8Bit().constData(), 0755), 0);
+    // Like /tmp: everyone may create files, only a file's owner may replace it.
+    QVERIFY(QDir().mkdir(file("shared")));
+    QCOMPARE(::chmod(file("shared").toLocal8Bit().constData(), 01777), 0);
+    writeFile(file("shared/page.html"), "old");
+    QCOMPARE(::chmod(file("shared/page.html").toLocal8Bit().constData(), 0666), 0);
+
+    m_model->assignText("new");
+    const QString report = inChild([&] {
+        if (!dropPrivileges())
+            return QStringLiteral("<cannot drop privileges>");
+        return errorOf([&] { m_model->save(path(file("shared/page.html"))); });
+    });
+    if (report == "<cannot drop privileges>")
+        QSKIP("cannot switch to an unprivileged user");
+    QCOMPARE(report, QStringLiteral("<no error>"));
+    QCOMPARE(readFile(file("shared/page.html")), QByteArray("new"));
+    QCOMPARE(entries(file("shared")), QStringList {"page.html"});
+}
+
+void TestFileIo::fileTooLargeFailsBeforeReading_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("2 GiB") << (qint64(1) << 31);
+    QTest::newRow("3 GB") << qint64(3000000000LL);
+}
+
+void TestFileIo::fileTooLargeFailsBeforeReading()
+{
+    QFETCH(qint64, size);
+    {
+        QFile big(file("big.html"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(size)); // sparse: takes no room on the disk
+    }
+    m_model->assignText("kept");
+    m_changes = 0;
+    // With less memory than the file's size, reading it whole first would fail differently.
+    const QString report = inChild([&] {
+        const rlimit limit {rlim_t(1) << 30, rlim_t(1) << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            return errorOf([&] { m_model->load(path(file("big.html"))); });
+        } catch (const std::bad_alloc &) {
+            return QStringLiteral("<out of memory>");
+        }
+    });
+    QCOMPARE(report, QStringLiteral("Text exceeds memo capacity"));
+    QCOMPARE(m_model->text(), std::string("kept"));
 }
 
 QTEST_GUILESS_MAIN(TestFileIo)

@@ -37,6 +37,8 @@ public:
         log << QStringLiteral("replaced %1 %2 %3").arg(position).arg(removed).arg(inserted);
     }
     void selectionSet(bool scroll) override { log << QStringLiteral("selection %1").arg(scroll); }
+    // The user moving the selection in this (pretend) view.
+    void userSelects(int32_t start, int32_t length) { selectionMovedInView(m_model, start, length); }
     int changes() const { return static_cast<int>(log.filter(QStringLiteral("change")).size()); }
 
     QStringList log;
@@ -103,6 +105,7 @@ private slots:
     void lineIndexAtCrLfBoundaries_data();
     void lineIndexAtCrLfBoundaries();
     void lineIndexMatchesRecountUnderRandomEdits();
+    void onlyAnAttachedViewMovesTheSelection();
 
 private:
     std::unique_ptr<TextModel> m_model;
@@ -203,6 +206,8 @@ void TestTextModel::writeTextConverts_data()
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QByteArray("a\r\n\r\nb");
     QTest::newRow("trailing lone CR") << QByteArray("a\r") << QByteArray("a\r\n");
     QTest::newRow("leading lone LF") << QByteArray("\na") << QByteArray("\r\na");
+    QTest::newRow("LF LF is two breaks") << QByteArray("a\n\nb") << QByteArray("a\r\n\r\nb");
+    QTest::newRow("CR CR is two breaks") << QByteArray("a\r\rb") << QByteArray("a\r\n\r\nb");
 }
 
 void TestTextModel::writeTextConverts()
@@ -317,7 +322,7 @@ void TestTextModel::selectionClamps()
     // Selection changes scroll only when the length is set, and never notify a change.
     QCOMPARE(m_recorder->log, (QStringList {"selection 0", "selection 1"}));
 
-    m_model->setSelectionFromView(start, length);
+    m_recorder->userSelects(start, length);
     QCOMPARE(m_model->selStart(), expectedStart);
     QCOMPARE(m_model->selLength(), expectedLength);
     QCOMPARE(m_recorder->log.size(), 2);
@@ -368,7 +373,7 @@ void TestTextModel::notifications()
     QFETCH(QStringList, expected);
     QFETCH(QByteArray, textAfter);
     m_model->assignText("ab\r\ncd");
-    m_model->setSelectionFromView(1, 1);
+    m_recorder->userSelects(1, 1);
     m_recorder->log.clear();
 
     if (operation == "type")
@@ -434,7 +439,7 @@ void TestTextModel::undoAvailability()
     QVERIFY(!m_model->canUndo());
     m_model->setSelStart(5);
     m_model->typeText("!");
-    m_model->setSelectionFromView(0, 2);
+    m_recorder->userSelects(0, 2);
 
     if (operation == "type")
         m_model->typeText("x");
@@ -462,7 +467,7 @@ void TestTextModel::undoAvailability()
 void TestTextModel::undoTogglesAndSelectsRestoredText()
 {
     m_model->assignText("one two");
-    m_model->setSelectionFromView(4, 3);
+    m_recorder->userSelects(4, 3);
     m_model->paste("2");
     QCOMPARE(m_model->text(), std::string("one 2"));
     m_recorder->log.clear();
@@ -480,7 +485,7 @@ void TestTextModel::undoTogglesAndSelectsRestoredText()
     QVERIFY(m_model->canUndo());
 
     // Undoing a pure deletion leaves the restored bytes selected; redoing it leaves only a caret.
-    m_model->setSelectionFromView(0, 4);
+    m_recorder->userSelects(0, 4);
     m_model->deleteSelection();
     m_model->undo();
     QCOMPARE(m_model->text(), std::string("one 2"));
@@ -509,8 +514,8 @@ void TestTextModel::movingTheCaretEndsTypingRun()
     m_model->assignText("ab");
     m_model->setSelStart(2);
     m_model->typeText("x");
-    m_model->setSelectionFromView(0, 0);
-    m_model->setSelectionFromView(3, 0); // back where the run ended: still a new step
+    m_recorder->userSelects(0, 0);
+    m_recorder->userSelects(3, 0); // back where the run ended: still a new step
     m_model->typeText("y");
     m_model->undo();
     QCOMPARE(m_model->text(), std::string("abx"));
@@ -558,6 +563,8 @@ void TestTextModel::backspaceAndDeleteTakeCrLfAsOne_data()
     QTest::newRow("backspace between CR and LF")
         << QByteArray("a\r\nb") << 2 << false << QByteArray("a\nb") << 1;
     QTest::newRow("backspace at start") << QByteArray("ab") << 0 << false << QByteArray("ab") << 0;
+    QTest::newRow("backspace after a leading CR LF")
+        << QByteArray("\r\nab") << 2 << false << QByteArray("ab") << 0;
     QTest::newRow("delete before CR LF") << QByteArray("a\r\nb") << 1 << true << QByteArray("ab") << 1;
     QTest::newRow("delete before lone CR") << QByteArray("a\rb") << 1 << true << QByteArray("ab") << 1;
     QTest::newRow("delete at end") << QByteArray("ab") << 2 << true << QByteArray("ab") << 2;
@@ -571,7 +578,7 @@ void TestTextModel::backspaceAndDeleteTakeCrLfAsOne()
     QFETCH(QByteArray, after);
     QFETCH(int, caretAfter);
     m_model->assignText(str(text));
-    m_model->setSelectionFromView(caret, 0);
+    m_recorder->userSelects(caret, 0);
     m_recorder->log.clear();
     if (forward)
         m_model->deleteForward();
@@ -591,7 +598,7 @@ void TestTextModel::backspaceAndDeleteTakeCrLfAsOne()
 void TestTextModel::consecutiveDeletesMerge()
 {
     m_model->assignText("abc\r\ndef");
-    m_model->setSelectionFromView(2, 0);
+    m_recorder->userSelects(2, 0);
     for (int i = 0; i < 3; ++i)
         m_model->deleteForward();
     QCOMPARE(m_model->text(), std::string("abef"));
@@ -645,7 +652,7 @@ void TestTextModel::lineIndexAtCrLfBoundaries()
     QFETCH(QByteArray, inserted);
     QFETCH(int, lines);
     m_model->assignText(str(text));
-    m_model->setSelectionFromView(position, removed);
+    m_recorder->userSelects(position, removed);
     m_model->paste(str(inserted));
     QCOMPARE(m_model->lineCount(), lines);
     QCOMPARE(m_model->documentLineCount(), lines);
@@ -685,7 +692,7 @@ void TestTextModel::lineIndexMatchesRecountUnderRandomEdits()
         const int32_t start = static_cast<int32_t>(random() % (len + 1));
         const int32_t count
             = random() % 3 == 0 ? static_cast<int32_t>(random() % (std::min(len - start, 6) + 1)) : 0;
-        m_model->setSelectionFromView(start, count);
+        m_recorder->userSelects(start, count);
         switch (random() % 6) {
         case 0:
             m_model->typeText(randomText(3));
@@ -721,6 +728,31 @@ void TestTextModel::lineIndexMatchesRecountUnderRandomEdits()
         QCOMPARE(m_model->lineCount(),
             text.empty() ? 0 : static_cast<int32_t>(starts.size()) - (finalBreak ? 1 : 0));
     }
+}
+
+namespace {
+
+// A command holding the model must not be able to move the selection without the view knowing.
+template<typename Model>
+concept SelectionSettableBehindTheView = requires(Model model)
+{
+    model.setSelectionFromView(0, 0);
+};
+static_assert(!SelectionSettableBehindTheView<TextModel>);
+
+} // namespace
+
+void TestTextModel::onlyAnAttachedViewMovesTheSelection()
+{
+    m_model->assignText("abcdef");
+    Recorder detached(*m_model);
+    m_model->removeObserver(&detached);
+    detached.userSelects(2, 3);
+    QCOMPARE(m_model->selStart(), 0);
+    QCOMPARE(m_model->selLength(), 0);
+    m_recorder->userSelects(2, 3);
+    QCOMPARE(m_model->selStart(), 2);
+    QCOMPARE(m_model->selLength(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestTextModel)

@@ -247,8 +247,9 @@ void TestFileCommands::startupWithMissingFileShowsErrorAndEmptyEditor()
     TAppForm form(&dialogs);
     form.FormShow({path("no such.html").toStdString()});
     QCOMPARE(dialogs.errors.size(), 1);
-    QVERIFY2(
-        dialogs.errors.first().startsWith("Cannot open file \"\". "), qPrintable(dialogs.errors.first()));
+    // The error names the path given, though the document stays untitled.
+    QCOMPARE(dialogs.errors.first(),
+        "Cannot open file \"" + path("no such.html") + "\". No such file or directory.");
     QCOMPARE(form.windowTitle(), QString("Tagsmith"));
     QCOMPARE(form.panel(1)->text(), QString());
     QCOMPARE(form.panel(2)->text(), QString("0 Lines"));

@@ -1,0 +1,18 @@
+# Removes every file that the last "cmake --install" of this build folder wrote, as listed in its manifest.
+if(NOT EXISTS "${MANIFEST}")
+    message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (run cmake --install first)")
+endif()
+file(STRINGS "${MANIFEST}" files)
+foreach(file IN LISTS files)
+    if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+        message(STATUS "Removing ${file}")
+        file(REMOVE "${file}")
+    endif()
+    # The caches to refresh are those of the prefix the files were installed in.
+    if(file MATCHES "^(.*)/applications/tagsmith\\.desktop$")
+        set(SHARE "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+if(SHARE)
+    include(${CMAKE_CURRENT_LIST_DIR}/refresh-caches.cmake)
+endif()

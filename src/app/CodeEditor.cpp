@@ -12,14 +12,19 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <utility>
+#include <QResizeEvent>
 #include <cmath>
+#include <utility>
 
 namespace tagsmith {
 
 namespace {
 
 constexpr size_t LargeInsert = 1 << 20;
+// Scintilla has no struck-out font style: an indicator draws the line through the text instead.
+constexpr int StrikeOutIndicator = 8;
+// Up to this many lines a whole new wrap takes a fraction of a second, and the row count waits for it.
+constexpr long FullWrapLineLimit = 2000;
 
 bool isNavigationKey(int key)
 {
@@ -58,6 +63,20 @@ QString clipboardFromDocument(QString text)
 
 } // namespace
 
+// With word wrap on, the model's line list asks the view for its displayed rows.
+class CodeEditor::WrappedRows : public DisplayRows
+{
+public:
+    explicit WrappedRows(const CodeEditor &editor)
+        : m_editor(editor)
+    { }
+    int32_t rowCount() const override { return m_editor.displayRowCount(); }
+    std::string row(int32_t index) const override { return m_editor.displayRow(index); }
+
+private:
+    const CodeEditor &m_editor;
+};
+
 CodeEditor::CodeEditor(QWidget *parent)
     : QsciScintilla(parent)
 {
@@ -82,6 +101,13 @@ CodeEditor::CodeEditor(QWidget *parent)
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
 
+    send(SCI_INDICSETSTYLE, StrikeOutIndicator, INDIC_STRIKE);
+    send(SCI_SETINDICATORCURRENT, StrikeOutIndicator);
+    m_editorFont = font();
+    m_textColor = palette().color(QPalette::Text);
+    setBackgroundColor(palette().color(QPalette::Base));
+    setEditorFont(m_editorFont, m_textColor);
+
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & SC_UPDATE_SELECTION)
             syncSelectionFromView();
@@ -95,8 +121,10 @@ CodeEditor::~CodeEditor()
 
 void CodeEditor::detach()
 {
-    if (m_model)
+    if (m_model) {
         m_model->removeObserver(this);
+        m_model->setDisplayRows(nullptr);
+    }
     m_model = nullptr;
 }
 
@@ -149,6 +177,7 @@ void CodeEditor::attach(TextModel *model, const TextCodec *codec)
     m_display = std::make_unique<DisplayText>(*model, *codec);
     fitLineHeightToLetters();
     model->addObserver(this);
+    model->setDisplayRows(m_wrapRows.get());
     const int32_t length = model->length();
     textReplaced(0, static_cast<int32_t>(send(SCI_GETLENGTH)), length);
     selectionSet(true);
@@ -158,7 +187,7 @@ void CodeEditor::setPixelFont(QFont font, int pixelSize)
 {
     const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     font.setPointSizeF(pixelSize * 72.0 / dpi);
-    setFont(font);
+    applyFont(font);
 }
 
 int64_t CodeEditor::viewPositionOf(int32_t position) const
@@ -237,10 +266,12 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
 
     m_pushing = true;
     send(SCI_SETREADONLY, 0);
+    int64_t pushed = 0;
     if (end - start <= int32_t(LargeInsert)) {
         const std::string utf8 = m_display->utf8(start, end - start);
         send(SCI_SETTARGETRANGE, viewStart, viewEnd);
         SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+        pushed = int64_t(utf8.size());
     } else {
         // A large text goes in piece by piece, so no second copy of the whole document is made.
         // Scintilla would size its buffer to fit the text exactly, and the next keystrokes would then
@@ -259,9 +290,12 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
             SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
             at += int64_t(piece.size());
         }
+        pushed = at - viewStart;
     }
     send(SCI_SETREADONLY, 1);
     m_pushing = false;
+    if (m_editorFont.strikeOut())
+        markStrikeOut(viewStart, pushed);
 
     if (QAccessible::isActive()) {
         // Each model byte is one character of the view, so model offsets are accessible offsets; the
@@ -537,6 +571,121 @@ void CodeEditor::mouseDoubleClickEvent(QMouseEvent *e)
         m_doubleClicked = true;
         emit doubleClicked();
     }
+}
+
+// View options ----------------------------------------------------------------------------------
+
+void CodeEditor::setWordWrap(bool on, ScrollBars bars)
+{
+    m_scrollBars = bars;
+    send(SCI_SETHSCROLLBAR, bars == ScrollBars::Both ? 1 : 0);
+    // Only the lines in sight keep their layout: a whole-document cache would cost far more memory than
+    // a large text itself.
+    send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+    send(SCI_SETWRAPMODE, on ? SC_WRAP_WORD : SC_WRAP_NONE);
+    if (on && !m_wrapRows)
+        m_wrapRows = std::make_unique<WrappedRows>(*this);
+    else if (!on)
+        m_wrapRows.reset();
+    if (m_model) {
+        m_model->setDisplayRows(m_wrapRows.get());
+        // The edit control is rebuilt for a new wrap mode, and its undo step goes with it.
+        m_model->emptyUndo();
+    }
+    send(SCI_SCROLLCARET);
+}
+
+void CodeEditor::setEditorFont(const QFont &font, const QColor &color)
+{
+    m_textColor = color;
+    setColor(color);
+    // The caret and the line of struck-out text follow the text colour.
+    setCaretForegroundColor(color);
+    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(StrikeOutIndicator), color);
+    applyFont(font);
+}
+
+void CodeEditor::applyFont(const QFont &font)
+{
+    m_editorFont = font;
+    setFont(font);
+    send(SCI_INDICATORCLEARRANGE, 0, send(SCI_GETLENGTH));
+    if (font.strikeOut())
+        markStrikeOut(0, send(SCI_GETLENGTH));
+}
+
+void CodeEditor::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    setPaper(color);
+}
+
+void CodeEditor::markStrikeOut(int64_t viewStart, int64_t viewLength)
+{
+    send(SCI_SETINDICATORCURRENT, StrikeOutIndicator);
+    send(SCI_INDICATORFILLRANGE, viewStart, viewLength);
+}
+
+void CodeEditor::resizeEvent(QResizeEvent *e)
+{
+    QsciScintilla::resizeEvent(e);
+    if (wordWrap() && e->size().width() != e->oldSize().width())
+        emit wrapWidthChanged();
+}
+
+void CodeEditor::finishWrapping() const
+{
+    send(SCI_ENSUREVISIBLE, send(SCI_GETLINECOUNT) - 1);
+}
+
+int32_t CodeEditor::displayRowCount() const
+{
+    const long lastLine = send(SCI_GETLINECOUNT) - 1;
+    // Rows are known only for lines Scintilla has wrapped. A small document is wrapped to the end here.
+    // A large one is wrapped in slices between events, after word wrap is turned on or the width or font
+    // changes, and the lines an edit touched at the next paint; until then a line not yet reached counts
+    // the rows it had. Wrapping it all here would stall a keystroke for seconds.
+    if (lastLine < FullWrapLineLimit)
+        finishWrapping();
+    long rows = send(SCI_VISIBLEFROMDOCLINE, lastLine) + send(SCI_WRAPCOUNT, lastLine);
+    // The empty line after a final line break is not part of the line list.
+    if (send(SCI_GETLINEENDPOSITION, lastLine) == send(SCI_POSITIONFROMLINE, lastLine))
+        --rows;
+    return int32_t(rows);
+}
+
+std::string CodeEditor::displayRow(int32_t index) const
+{
+    if (!m_model || index < 0 || index >= displayRowCount())
+        return {};
+    const long line = send(SCI_DOCLINEFROMVISIBLE, index);
+    const long subLine = index - send(SCI_VISIBLEFROMDOCLINE, line);
+    const long lineStart = send(SCI_POSITIONFROMLINE, line);
+    const long lineEnd = send(SCI_GETLINEENDPOSITION, line);
+    const long rowsOfLine = send(SCI_WRAPCOUNT, line);
+    const double firstY = double(send(SCI_POINTYFROMPOSITION, 0, lineStart));
+    const double height = double(std::max(1L, send(SCI_TEXTHEIGHT, line)));
+    // Rows are found by where the positions are drawn: the first position drawn on row n starts it.
+    auto rowStart = [&](long row) -> long {
+        if (row <= 0)
+            return lineStart;
+        if (row >= rowsOfLine)
+            return lineEnd;
+        long low = lineStart;
+        long high = lineEnd;
+        while (low < high) {
+            const long middle = low + (high - low) / 2;
+            const double y = double(send(SCI_POINTYFROMPOSITION, 0, middle));
+            if (std::lround((y - firstY) / height) >= row)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    const int32_t start = modelPositionOf(rowStart(subLine));
+    const int32_t end = modelPositionOf(rowStart(subLine + 1));
+    return m_model->textRange(start, std::min(end - start, TextModel::MaxLineLength));
 }
 
 } // namespace tagsmith

@@ -2,6 +2,7 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 #include <QPrintDialog>
 
 #include "DocumentState.h"
+#include "FontColorDialog.h"
 
 namespace tagsmith {
 
@@ -113,6 +115,24 @@ bool QtDialogs::showPageSetupDialog(QPrinter &printer)
     QPageSetupDialog dialog(&printer, m_owner);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QColor> QtDialogs::chooseColor(const QColor &initial)
+{
+    QColorDialog dialog(initial, m_owner);
+    dialog.setObjectName(QStringLiteral("ColorDialog"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.currentColor();
+}
+
+std::optional<EditorFont> QtDialogs::chooseFont(const EditorFont &initial)
+{
+    FontColorDialog dialog(initial, m_owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
 }
 
 } // namespace tagsmith

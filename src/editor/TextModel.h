@@ -108,6 +108,8 @@ public:
     void addObserver(TextModelObserver *observer);
     void removeObserver(TextModelObserver *observer);
     void setDisplayRows(const DisplayRows *rows) { m_displayRows = rows; }
+    // Forgets the undo step without touching the text (the view was rebuilt); no notification.
+    void emptyUndo() { setUndo({}); }
 
 private:
     friend class TextModelObserver;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "Dialogs.h"
 
@@ -51,6 +52,29 @@ public:
     std::function<bool(QPrinter &)> pageSetupDialog;
     int printDialogCount = 0;
     int pageSetupDialogCount = 0;
+    // View options: scripted choices, and the values each dialog was preset to.
+    std::optional<QColor> chooseColor(const QColor &initial) override
+    {
+        colorDialogPresets.append(initial);
+        return nextChoice(colors);
+    }
+    std::optional<EditorFont> chooseFont(const EditorFont &initial) override
+    {
+        fontDialogPresets.push_back(initial);
+        return nextChoice(fonts);
+    }
+    std::deque<std::optional<QColor>> colors;
+    QList<QColor> colorDialogPresets;
+    std::deque<std::optional<EditorFont>> fonts;
+    std::vector<EditorFont> fontDialogPresets;
+    template<typename T> static std::optional<T> nextChoice(std::deque<std::optional<T>> &queue)
+    {
+        if (queue.empty())
+            return std::nullopt;
+        auto v = queue.front();
+        queue.pop_front();
+        return v;
+    }
 
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> saveFiles;

@@ -12,7 +12,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <Qsci/qscidocument.h>
 #include <cmath>
+#include <new>
 
 namespace tagsmith {
 
@@ -63,16 +65,10 @@ CodeEditor::CodeEditor(QWidget *parent)
     // Ours answers before QScintilla's, whose answers count characters from the start of the text.
     QAccessible::installFactory(CodeAccessible::factory);
     setUtf8(true);
-    // The model keeps the one-step undo; Scintilla must not record or undo anything itself.
-    send(SCI_SETUNDOCOLLECTION, 0);
-    send(SCI_EMPTYUNDOBUFFER);
-    send(SCI_SETEOLMODE, SC_EOL_CRLF);
+    setUpDocument();
     // Change notifications would make QScintilla count the characters from the start of the text on
     // every keystroke (for accessibility); the model already knows what changed, and says so itself.
     send(SCI_SETMODEVENTMASK, 0);
-    // The document is read-only except while the model's changes are pushed into it, so no built-in
-    // command (drag-move, middle-click paste, line transpose, ...) can edit behind the model's back.
-    send(SCI_SETREADONLY, 1);
     send(SCI_SETCARETSTYLE, CARETSTYLE_LINE);
     setMarginWidth(1, 0);
     setMarginLineNumbers(0, false);
@@ -143,6 +139,78 @@ int32_t CodeEditor::modelPositionOf(int64_t viewPosition) const
     return m_display->modelPosition(line, send(SCI_POSITIONFROMLINE, line), viewPosition);
 }
 
+void CodeEditor::setUpDocument()
+{
+    // The model keeps the one-step undo; Scintilla must not record or undo anything itself.
+    send(SCI_SETUNDOCOLLECTION, 0);
+    send(SCI_EMPTYUNDOBUFFER);
+    send(SCI_SETEOLMODE, SC_EOL_CRLF);
+    // The document is read-only except while the model's changes are pushed into it, so no built-in
+    // command (drag-move, middle-click paste, line transpose, ...) can edit behind the model's back.
+    send(SCI_SETREADONLY, 1);
+}
+
+void CodeEditor::rebuildFromModel()
+{
+    m_broken = false;
+    m_pushing = true;
+    setDocument(QsciDocument());
+    setUpDocument();
+    send(SCI_SETREADONLY, 0);
+    try {
+        pushRange(0, m_model->length(), 0, 0);
+    } catch (...) {
+        m_broken = true;
+        send(SCI_SETSTATUS, SC_STATUS_OK);
+        m_pushing = false;
+        throw;
+    }
+    send(SCI_SETREADONLY, 1);
+    m_pushing = false;
+    selectionSet(true);
+}
+
+// Scintilla reports a failed allocation in its status instead of throwing it.
+void CodeEditor::checkStatus() const
+{
+    if (send(SCI_GETSTATUS) != SC_STATUS_OK)
+        throw EditorError("Text exceeds memo capacity");
+}
+
+void CodeEditor::pushRange(int32_t start, int32_t end, int64_t viewStart, int64_t viewEnd)
+{
+    try {
+        if (end - start <= int32_t(LargeInsert)) {
+            const std::string utf8 = m_display->utf8(start, end - start);
+            send(SCI_SETTARGETRANGE, viewStart, viewEnd);
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+            checkStatus();
+            return;
+        }
+        // A large text goes in piece by piece, so no second copy of the whole document is made.
+        // Scintilla would size its buffer to fit the text exactly, and the next keystrokes would then
+        // reallocate the whole document; leave room for typing instead.
+        const int64_t added = m_display->utf8Length(start, end - start);
+        const int64_t length = send(SCI_GETLENGTH) - (viewEnd - viewStart) + added;
+        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
+        send(SCI_SETSTATUS, SC_STATUS_OK); // only room asked for in advance; the inserts say what fails
+        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
+        SendScintilla(SCI_REPLACETARGET, 0UL, "");
+        checkStatus();
+        int64_t at = viewStart;
+        for (int64_t from = start; from < end; from += int64_t(LargeInsert)) {
+            const std::string piece = m_display->utf8(
+                int32_t(from), int32_t(std::min<int64_t>(int64_t(LargeInsert), end - from)));
+            send(SCI_SETTARGETRANGE, at, at);
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
+            checkStatus();
+            at += int64_t(piece.size());
+        }
+    } catch (const std::bad_alloc &) {
+        throw EditorError("Text exceeds memo capacity");
+    }
+}
+
 int32_t CodeEditor::caretOffset() const
 {
     return modelPositionOf(send(SCI_GETCURRENTPOS));
@@ -195,6 +263,12 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
     if (end < m_model->length() && m_model->at(end) == '\n')
         ++end;
 
+    if (m_broken) {
+        // A push failed and the model has taken its change back: show the model afresh.
+        rebuildFromModel();
+        return;
+    }
+
     // The text after the change is the same in the model and the view; find where it begins in the
     // view from the end of its line, counted from the last line, which the change did not move.
     const int32_t endLine = m_model->lineFromPosition(end);
@@ -207,27 +281,15 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
 
     m_pushing = true;
     send(SCI_SETREADONLY, 0);
-    if (end - start <= int32_t(LargeInsert)) {
-        const std::string utf8 = m_display->utf8(start, end - start);
-        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
-    } else {
-        // A large text goes in piece by piece, so no second copy of the whole document is made.
-        // Scintilla would size its buffer to fit the text exactly, and the next keystrokes would then
-        // reallocate the whole document; leave room for typing instead.
-        const int64_t added = m_display->utf8Length(start, end - start);
-        const int64_t length = send(SCI_GETLENGTH) - (viewEnd - viewStart) + added;
-        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
-        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
-        SendScintilla(SCI_REPLACETARGET, 0UL, "");
-        int64_t at = viewStart;
-        for (int32_t from = start; from < end; from += int32_t(LargeInsert)) {
-            const std::string piece
-                = m_display->utf8(from, std::min<int32_t>(int32_t(LargeInsert), end - from));
-            send(SCI_SETTARGETRANGE, at, at);
-            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
-            at += int64_t(piece.size());
-        }
+    try {
+        pushRange(start, end, viewStart, viewEnd);
+    } catch (...) {
+        // Scintilla may be left half-way through an insert; its document is replaced when the model
+        // takes the change back.
+        m_broken = true;
+        send(SCI_SETSTATUS, SC_STATUS_OK);
+        m_pushing = false;
+        throw;
     }
     send(SCI_SETREADONLY, 1);
     m_pushing = false;

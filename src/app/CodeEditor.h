@@ -68,6 +68,12 @@ protected:
 private:
     void syncSelectionFromView();
     void reportCaretToAccessibility();
+    // Replaces the view's [viewStart, viewEnd) by the model's [start, end); throws when the view cannot
+    // take it.
+    void pushRange(int32_t start, int32_t end, int64_t viewStart, int64_t viewEnd);
+    void checkStatus() const;
+    void setUpDocument();
+    void rebuildFromModel();
     void fitLineHeightToLetters();
     void typeUnicode(const QString &text);
     int64_t viewPositionOf(int32_t position) const;
@@ -79,6 +85,8 @@ private:
     std::unique_ptr<DisplayText> m_display;
     QList<QAction *> m_contextActions;
     bool m_pushing = false;
+    // A push failed: Scintilla's document may be inconsistent and is replaced at the next change.
+    bool m_broken = false;
 };
 
 } // namespace tagsmith

@@ -15,6 +15,7 @@
 #include <Qsci/qscidocument.h>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace tagsmith {
 
@@ -552,14 +553,22 @@ void CodeEditor::mouseReleaseEvent(QMouseEvent *e)
 {
     QsciScintilla::mouseReleaseEvent(e);
     syncSelectionFromView();
-    emit clicked();
+    // A click is a left button pressed and released in the editor; the release that ends a double
+    // click is not one.
+    const bool endsDoubleClick = std::exchange(m_doubleClicked, false);
+    if (e->button() == Qt::LeftButton && !endsDoubleClick
+        && viewport()->rect().contains(e->position().toPoint()))
+        emit clicked();
 }
 
 void CodeEditor::mouseDoubleClickEvent(QMouseEvent *e)
 {
     QsciScintilla::mouseDoubleClickEvent(e);
     syncSelectionFromView();
-    emit doubleClicked();
+    if (e->button() == Qt::LeftButton) {
+        m_doubleClicked = true;
+        emit doubleClicked();
+    }
 }
 
 } // namespace tagsmith

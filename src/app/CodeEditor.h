@@ -87,6 +87,7 @@ private:
     bool m_pushing = false;
     // A push failed: Scintilla's document may be inconsistent and is replaced at the next change.
     bool m_broken = false;
+    bool m_doubleClicked = false;
 };
 
 } // namespace tagsmith

@@ -17,12 +17,21 @@
 #include <QSessionManager>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <algorithm>
 
+#include "CaseConversion.h"
 #include "CodeEditor.h"
 #include "Insertion.h"
 #include "QtDialogs.h"
 #include "QuickCode.h"
 #include "tagwizard.h"
+#include "FindDialog.h"
+#include "InputHold.h"
+#include "QtDialogs.h"
+#include "ReplaceDialog.h"
+#include "TagWord.h"
+#include "TextSearch.h"
+#include "Yield.h"
 #include "ui_MAIN.h"
 
 // The pictures are compiled into this static library; they must be registered before first use.
@@ -54,6 +63,16 @@ std::vector<std::string> localFilesOf(const QMimeData *data)
     return paths;
 }
 
+// The document's bytes for a search text; nothing when the code page cannot hold one of its characters,
+// which then cannot be in the document either. The codec turns such characters into "?".
+std::optional<std::string> searchBytes(const TextCodec &codec, const QString &text)
+{
+    std::string bytes = codec.fromUtf8(text.toStdString());
+    if (std::count(bytes.begin(), bytes.end(), '?') != text.count(QLatin1Char('?')))
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 TAppForm::TAppForm(Dialogs *dialogs, QWidget *parent)
@@ -80,6 +99,7 @@ TAppForm::TAppForm(Dialogs *dialogs, QWidget *parent)
     wireMenus();
     wireEditActions();
     wireInsertion();
+    wireTextTools();
     connect(ui->PageControl, &QTabWidget::currentChanged, this, &TAppForm::PageControlChange);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
         // The desktop session is ending: the same question as a close, and the answer may keep us running.
@@ -417,6 +437,163 @@ void TAppForm::dateItemClick(int index)
 {
     const std::string stamp = m_codec.fromUtf8(m_dateStamps.stamp(index, m_dateStamps.now()).toStdString());
     Add(stamp, static_cast<int32_t>(stamp.size()));
+}
+
+// Text tools: case conversion, find and replace, tag-word selection ---------------------------------
+
+void TAppForm::wireTextTools()
+{
+    const std::pair<QAction *, void (TAppForm::*)()> handlers[] = {
+        {ui->All1, &TAppForm::All1Click},
+        {ui->All2, &TAppForm::All2Click},
+        {ui->Selected1, &TAppForm::Selected1Click},
+        {ui->Selected2, &TAppForm::Selected2Click},
+        {ui->Find1, &TAppForm::Find1Click},
+        {ui->Replace1, &TAppForm::Replace1Click},
+    };
+    for (const auto &[action, handler] : handlers)
+        connect(action, &QAction::triggered, this,
+            [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+    connect(code(), &CodeEditor::clicked, this, [this] { guarded([this] { CodeClick(); }); });
+    connect(code(), &CodeEditor::doubleClicked, this, [this] { guarded([this] { CodeDblClick(); }); });
+}
+
+FindDialog *TAppForm::findDialog()
+{
+    if (!m_findDialog) {
+        m_findDialog = new FindDialog(this);
+        m_findDialog->setObjectName(QStringLiteral("FindDialog1"));
+        connect(
+            m_findDialog, &FindDialog::findNext, this, [this] { guarded([this] { FindDialog1Find(); }); });
+    }
+    return m_findDialog;
+}
+
+ReplaceDialog *TAppForm::replaceDialog()
+{
+    if (!m_replaceDialog) {
+        m_replaceDialog = new ReplaceDialog(this);
+        m_replaceDialog->setObjectName(QStringLiteral("ReplaceDialog1"));
+        connect(m_replaceDialog, &ReplaceDialog::findNext, this,
+            [this] { guarded([this] { ReplaceDialog1Find(); }); });
+        connect(m_replaceDialog, &ReplaceDialog::replace, this,
+            [this] { guarded([this] { ReplaceDialog1Replace(); }); });
+        connect(m_replaceDialog, &ReplaceDialog::replaceAll, this,
+            [this] { guarded([this] { ReplaceDialog1ReplaceAll(); }); });
+    }
+    return m_replaceDialog;
+}
+
+void TAppForm::All1Click()
+{
+    convertCaseOf(CaseDirection::Lower, false);
+}
+
+void TAppForm::All2Click()
+{
+    convertCaseOf(CaseDirection::Upper, false);
+}
+
+void TAppForm::Selected1Click()
+{
+    convertCaseOf(CaseDirection::Lower, true);
+}
+
+void TAppForm::Selected2Click()
+{
+    convertCaseOf(CaseDirection::Upper, true);
+}
+
+void TAppForm::convertCaseOf(CaseDirection direction, bool selectionOnly)
+{
+    if (InputHold::active())
+        return;
+    // The window keeps painting while the passes run, but nothing the user does meanwhile can edit the
+    // text between a pass's read and its write: it waits until the conversion is over.
+    InputHold hold(this, m_model, code());
+    Yield yield([&hold] { hold.processEvents(); }, m_textToolYieldInterval);
+    if (selectionOnly)
+        convertSelection(m_model, direction, yield);
+    else
+        convertDocument(m_model, direction, yield);
+}
+
+void TAppForm::Find1Click()
+{
+    findDialog()->showDialog();
+}
+
+void TAppForm::Replace1Click()
+{
+    replaceDialog()->showDialog();
+}
+
+void TAppForm::FindDialog1Find()
+{
+    findAndSelect(findDialog()->findText(), findDialog()->options());
+}
+
+void TAppForm::ReplaceDialog1Find()
+{
+    findDialog()->setFindText(replaceDialog()->findText());
+    findAndSelect(replaceDialog()->findText(), replaceDialog()->options());
+}
+
+void TAppForm::ReplaceDialog1Replace()
+{
+    if (findAndSelect(replaceDialog()->findText(), replaceDialog()->options()))
+        m_model.replaceSelection(m_codec.fromUtf8(replaceDialog()->replaceText().toStdString()));
+}
+
+void TAppForm::ReplaceDialog1ReplaceAll()
+{
+    const std::optional<std::string> what = searchBytes(m_codec, replaceDialog()->findText());
+    const std::string with = m_codec.fromUtf8(replaceDialog()->replaceText().toStdString());
+    const std::optional<ReplacedText> replaced
+        = what ? replaceEvery(m_model, *what, with, replaceDialog()->options()) : std::nullopt;
+    if (!replaced) {
+        m_dialogs->showInformation(QStringLiteral("Search String Not Found!"));
+        return;
+    }
+    // One change of the whole text, then the caret after the last replacement, in sight.
+    m_model.assignText(replaced->text);
+    m_model.setSelStart(replaced->endOfLast);
+    m_model.setSelLength(0);
+    focusEditor();
+}
+
+bool TAppForm::findAndSelect(const QString &text, const SearchOptions &options)
+{
+    const std::optional<std::string> what = searchBytes(m_codec, text);
+    const std::optional<int32_t> found = what ? findNext(m_model, *what, options) : std::nullopt;
+    if (!found) {
+        m_dialogs->showInformation(QStringLiteral("Search String Not Found!"));
+        return false;
+    }
+    focusEditor();
+    m_model.setSelStart(*found);
+    m_model.setSelLength(static_cast<int32_t>(what->size()));
+    return true;
+}
+
+void TAppForm::focusEditor()
+{
+    activateWindow();
+    code()->setFocus(Qt::OtherFocusReason);
+}
+
+void TAppForm::CodeClick()
+{
+    m_lastClickPosition = m_model.selStart();
+}
+
+void TAppForm::CodeDblClick()
+{
+    if (m_model.length() == 0)
+        return;
+    const TextSpan word = tagWordAt(m_model, m_lastClickPosition);
+    m_model.setSelStart(word.start);
+    m_model.setSelLength(word.length);
 }
 
 } // namespace tagsmith

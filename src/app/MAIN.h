@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "DocumentState.h"
 #include "TextCodec.h"
 #include "TextModel.h"
+#include "Yield.h"
 
 namespace Ui {
 class TAppForm;
@@ -25,6 +27,10 @@ namespace tagsmith {
 
 class CodeEditor;
 class Dialogs;
+class FindDialog;
+class ReplaceDialog;
+struct SearchOptions;
+enum class CaseDirection;
 
 class TAppForm : public QMainWindow
 {
@@ -62,6 +68,39 @@ public slots:
     void FilePrint1Execute();
     void HelpAbout1Execute();
     void PageControlChange(int index);
+
+    // Text tools: case conversion, find and replace, tag-word selection ----------------------------
+public slots:
+    void All1Click();
+    void All2Click();
+    void Selected1Click();
+    void Selected2Click();
+    void Find1Click();
+    void Replace1Click();
+    void FindDialog1Find();
+    void ReplaceDialog1Find();
+    void ReplaceDialog1Replace();
+    void ReplaceDialog1ReplaceAll();
+    void CodeClick();
+    void CodeDblClick();
+
+public:
+    FindDialog *findDialog();
+    ReplaceDialog *replaceDialog();
+    // How often a long case conversion lets the window repaint.
+    void setTextToolYieldInterval(std::chrono::milliseconds interval) { m_textToolYieldInterval = interval; }
+    int64_t lastClickPosition() const { return m_lastClickPosition; }
+
+private:
+    void wireTextTools();
+    void convertCaseOf(CaseDirection direction, bool selectionOnly);
+    bool findAndSelect(const QString &text, const SearchOptions &options);
+    void focusEditor();
+    FindDialog *m_findDialog = nullptr;
+    ReplaceDialog *m_replaceDialog = nullptr;
+    std::chrono::milliseconds m_textToolYieldInterval = Yield::DefaultInterval;
+    int64_t m_lastClickPosition = 0;
+    // End of text tools ------------------------------------------------------------------------
 
 protected:
     bool event(QEvent *e) override;

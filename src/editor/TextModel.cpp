@@ -152,6 +152,11 @@ void TextModel::copyRange(int32_t position, int32_t length, char *out) const
     }
 }
 
+std::pair<std::string_view, std::string_view> TextModel::pieces() const
+{
+    return {m_buffer->firstSegment(), m_buffer->secondSegment()};
+}
+
 std::string TextModel::selectedText() const
 {
     return m_buffer->range(m_selStart, m_selLength);

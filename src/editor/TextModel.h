@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "EditorError.h"
@@ -60,6 +61,9 @@ public:
     char at(int32_t position) const; // 0 outside the text
     // Copies the bytes [position, position + length) of the text to out, which has room for them.
     void copyRange(int32_t position, int32_t length, char *out) const;
+    // The text as two contiguous pieces, one after the other, valid until the next change: searches
+    // read them in place instead of copying the whole text.
+    std::pair<std::string_view, std::string_view> pieces() const;
     int32_t selStart() const { return m_selStart; }
     int32_t selLength() const { return m_selLength; }
     std::string selectedText() const;

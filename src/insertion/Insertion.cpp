@@ -25,21 +25,15 @@ void replaceSelectionAndPlaceCaret(TextModel &model, std::string_view inserted, 
     model.setSelLength(0);
 }
 
-struct BreakBytes
-{
-    int64_t crs = 0;
-    int64_t lfs = 0;
-};
-
-// Counted a piece at a time, so a large document is never copied whole.
-BreakBytes countBreakBytes(const TextModel &model)
+// Number of CR and LF bytes, counted a piece at a time so a large document is never copied whole.
+int64_t countBreakBytes(const TextModel &model)
 {
     constexpr int32_t Piece = 1 << 20;
-    BreakBytes count;
+    int64_t count = 0;
     for (int32_t from = 0; from < model.length(); from += Piece) {
         const std::string piece = model.textRange(from, Piece);
-        count.crs += std::count(piece.begin(), piece.end(), '\r');
-        count.lfs += std::count(piece.begin(), piece.end(), '\n');
+        for (const char c : piece)
+            count += (c == '\r') + (c == '\n');
     }
     return count;
 }
@@ -106,9 +100,8 @@ void insertBlock(TextModel &model, std::span<const std::string_view> lines, int6
     const std::string tail = model.textRange(std::max(after, length - 2), 2);
     const std::string block = blockText(tail.size() >= 2 ? tail : before + tail, lines);
 
-    const BreakBytes breaks = countBreakBytes(model);
-    const int64_t pairs = model.documentLineCount() - 1;
-    if (breaks.crs == pairs && breaks.lfs == pairs) {
+    // Each CR LF pair ends a document line; any other CR or LF byte is a lone break.
+    if (countBreakBytes(model) == 2 * (int64_t(model.documentLineCount()) - 1)) {
         // Every break is a CR LF pair, so a lone one can only appear where the selection is taken out.
         const bool crBefore = !before.empty() && before.back() == '\r';
         const bool lfAfter = !following.empty() && following.front() == '\n';

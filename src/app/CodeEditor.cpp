@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QResizeEvent>
 #include <cmath>
+#include <new>
 #include <utility>
 
 namespace tagsmith {
@@ -202,6 +203,71 @@ int32_t CodeEditor::modelPositionOf(int64_t viewPosition) const
     return m_display->modelPosition(line, send(SCI_POSITIONFROMLINE, line), viewPosition);
 }
 
+void CodeEditor::rebuildFromModel()
+{
+    m_broken = false;
+    m_pushing = true;
+    useNewDocument(hasStyleBytes());
+    send(SCI_SETREADONLY, 0);
+    int64_t pushed = 0;
+    try {
+        pushed = pushRange(0, m_model->length(), 0, 0);
+    } catch (...) {
+        m_broken = true;
+        send(SCI_SETSTATUS, SC_STATUS_OK);
+        m_pushing = false;
+        throw;
+    }
+    send(SCI_SETREADONLY, 1);
+    m_pushing = false;
+    if (m_editorFont.strikeOut())
+        markStrikeOut(0, pushed);
+    selectionSet(true);
+}
+
+// Scintilla reports a failed allocation in its status instead of throwing it.
+void CodeEditor::checkStatus() const
+{
+    if (send(SCI_GETSTATUS) != SC_STATUS_OK)
+        throw EditorError("Text exceeds memo capacity");
+}
+
+int64_t CodeEditor::pushRange(int32_t start, int32_t end, int64_t viewStart, int64_t viewEnd)
+{
+    try {
+        if (end - start <= int32_t(LargeInsert)) {
+            const std::string utf8 = m_display->utf8(start, end - start);
+            send(SCI_SETTARGETRANGE, viewStart, viewEnd);
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+            checkStatus();
+            return int64_t(utf8.size());
+        }
+        // A large text goes in piece by piece, so no second copy of the whole document is made.
+        // Scintilla would size its buffer to fit the text exactly, and the next keystrokes would then
+        // reallocate the whole document; leave room for typing instead.
+        const int64_t added = m_display->utf8Length(start, end - start);
+        const int64_t length = send(SCI_GETLENGTH) - (viewEnd - viewStart) + added;
+        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
+        SendScintilla(SCI_REPLACETARGET, 0UL, "");
+        checkStatus();
+        // Only after the removal: removing the whole text gives Scintilla's storage back.
+        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
+        send(SCI_SETSTATUS, SC_STATUS_OK); // only room asked for in advance; the inserts say what fails
+        int64_t at = viewStart;
+        for (int64_t from = start; from < end; from += int64_t(LargeInsert)) {
+            const std::string piece = m_display->utf8(
+                int32_t(from), int32_t(std::min<int64_t>(int64_t(LargeInsert), end - from)));
+            send(SCI_SETTARGETRANGE, at, at);
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
+            checkStatus();
+            at += int64_t(piece.size());
+        }
+        return at - viewStart;
+    } catch (const std::bad_alloc &) {
+        throw EditorError("Text exceeds memo capacity");
+    }
+}
+
 int32_t CodeEditor::caretOffset() const
 {
     return modelPositionOf(send(SCI_GETCURRENTPOS));
@@ -254,6 +320,12 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
     if (end < m_model->length() && m_model->at(end) == '\n')
         ++end;
 
+    if (m_broken) {
+        // A push failed and the model has taken its change back: show the model afresh.
+        rebuildFromModel();
+        return;
+    }
+
     // The text after the change is the same in the model and the view; find where it begins in the
     // view from the end of its line, counted from the last line, which the change did not move.
     const int32_t endLine = m_model->lineFromPosition(end);
@@ -267,30 +339,15 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
     m_pushing = true;
     send(SCI_SETREADONLY, 0);
     int64_t pushed = 0;
-    if (end - start <= int32_t(LargeInsert)) {
-        const std::string utf8 = m_display->utf8(start, end - start);
-        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
-        pushed = int64_t(utf8.size());
-    } else {
-        // A large text goes in piece by piece, so no second copy of the whole document is made.
-        // Scintilla would size its buffer to fit the text exactly, and the next keystrokes would then
-        // reallocate the whole document; leave room for typing instead.
-        const int64_t added = m_display->utf8Length(start, end - start);
-        const int64_t length = send(SCI_GETLENGTH) - (viewEnd - viewStart) + added;
-        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
-        SendScintilla(SCI_REPLACETARGET, 0UL, "");
-        // Only after the removal: removing the whole text gives Scintilla's storage back.
-        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
-        int64_t at = viewStart;
-        for (int32_t from = start; from < end; from += int32_t(LargeInsert)) {
-            const std::string piece
-                = m_display->utf8(from, std::min<int32_t>(int32_t(LargeInsert), end - from));
-            send(SCI_SETTARGETRANGE, at, at);
-            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
-            at += int64_t(piece.size());
-        }
-        pushed = at - viewStart;
+    try {
+        pushed = pushRange(start, end, viewStart, viewEnd);
+    } catch (...) {
+        // Scintilla may be left half-way through an insert; its document is replaced when the model
+        // takes the change back.
+        m_broken = true;
+        send(SCI_SETSTATUS, SC_STATUS_OK);
+        m_pushing = false;
+        throw;
     }
     send(SCI_SETREADONLY, 1);
     m_pushing = false;

@@ -98,6 +98,11 @@ private:
     void useNewDocument(bool styleBytes);
     void syncSelectionFromView();
     void reportCaretToAccessibility();
+    // Replaces the view's [viewStart, viewEnd) by the model's [start, end) and returns the view bytes it
+    // put in; throws when the view cannot take it.
+    int64_t pushRange(int32_t start, int32_t end, int64_t viewStart, int64_t viewEnd);
+    void checkStatus() const;
+    void rebuildFromModel();
     void fitLineHeightToLetters();
     void typeUnicode(const QString &text);
     int64_t viewPositionOf(int32_t position) const;
@@ -119,6 +124,8 @@ private:
     QFont m_editorFont;
     QColor m_textColor;
     QColor m_background;
+    // A push failed: Scintilla's document may be inconsistent and is replaced at the next change.
+    bool m_broken = false;
     bool m_doubleClicked = false;
 };
 

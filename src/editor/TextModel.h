@@ -59,6 +59,8 @@ public:
     std::string text() const;
     std::string textRange(int32_t position, int32_t length) const;
     char at(int32_t position) const; // 0 outside the text
+    // Copies the bytes [position, position + length) of the text to out, which has room for them.
+    void copyRange(int32_t position, int32_t length, char *out) const;
     // The text as two contiguous pieces, one after the other, valid until the next change: searches
     // read them in place instead of copying the whole text.
     std::pair<std::string_view, std::string_view> pieces() const;
@@ -125,7 +127,11 @@ private:
         std::string inserted;
     };
 
-    void replaceRange(int32_t position, int32_t removedLength, std::string_view inserted);
+    // Replaces the bytes and tells the observers. Either everything is done, or, when the model cannot
+    // get the room or an observer fails, the model and the observers are left as they were and the
+    // error is passed on. removed, when the caller has them, are the bytes being replaced.
+    void replaceRange(int32_t position, int32_t removedLength, std::string_view inserted,
+        const std::string *removed = nullptr);
     void replaceWhole(std::string_view text);
     void adoptText(std::unique_ptr<GapBuffer> text);
     void tellReplaced(int32_t position, int32_t removedLength, int32_t insertedLength);

@@ -273,10 +273,13 @@ void TextModel::replaceRange(
     m_lines->reserve(
         std::max<size_t>(size_t(std::count(inserted.begin(), inserted.end(), '\n')), removedBreaks));
     m_buffer->replace(position, removedLength, inserted);
-    tellReplaced(position, removedLength, static_cast<int32_t>(inserted.size()));
+    const auto insertedLength = static_cast<int32_t>(inserted.size());
+    tellReplaced(position, removedLength, insertedLength,
+        [&] { m_buffer->replace(position, insertedLength, *removed); });
 }
 
-void TextModel::tellReplaced(int32_t position, int32_t removedLength, int32_t insertedLength)
+void TextModel::tellReplaced(
+    int32_t position, int32_t removedLength, int32_t insertedLength, const std::function<void()> &takeBack)
 {
     m_lines->replaced(*m_buffer, position, removedLength, insertedLength);
 
@@ -288,7 +291,7 @@ void TextModel::tellReplaced(int32_t position, int32_t removedLength, int32_t in
     } catch (...) {
         // Take the change back (this needs no new room) and let the observers that saw it, the failing
         // one included, follow, so that model and views stay alike.
-        m_buffer->replace(position, insertedLength, *removed);
+        takeBack();
         m_lines->replaced(*m_buffer, position, insertedLength, removedLength);
         for (size_t i = 0; i <= told && i < m_observers.size(); ++i) {
             try {
@@ -323,8 +326,10 @@ void TextModel::adoptText(std::unique_ptr<GapBuffer> text)
     const int32_t suffix = m_buffer->commonSuffix(whole, limit);
     const int32_t removed = m_buffer->length() - prefix - suffix;
     const int32_t inserted = static_cast<int32_t>(whole.size()) - prefix - suffix;
-    m_buffer = std::move(text);
-    tellReplaced(prefix, removed, inserted);
+    // The old text stays until every view has the new one, so a view that cannot take it gets it back.
+    std::unique_ptr<GapBuffer> old = std::exchange(m_buffer, std::move(text));
+    tellReplaced(prefix, removed, inserted, [&] { m_buffer = std::move(old); });
+    old.reset();
     m_selStart = 0;
     m_selLength = 0;
     setUndo({});

@@ -134,7 +134,10 @@ private:
         const std::string *removed = nullptr);
     void replaceWhole(std::string_view text);
     void adoptText(std::unique_ptr<GapBuffer> text);
-    void tellReplaced(int32_t position, int32_t removedLength, int32_t insertedLength);
+    // Tells the line index and the views; when a view fails, takeBack restores the old text and the
+    // views that saw the change are told it is undone.
+    void tellReplaced(int32_t position, int32_t removedLength, int32_t insertedLength,
+        const std::function<void()> &takeBack);
     void userReplace(int32_t position, int32_t removedLength, std::string_view inserted, UndoStep::Kind kind);
     void notifySelection(bool scroll);
     void notifyChange();

@@ -196,7 +196,11 @@ std::string SettingsFile::readString(
 {
     std::optional<std::string> value;
     try {
-        FileIo::readAll(m_path, [&](std::string_view content) { value = valueIn(content, section, key); });
+        std::string content;
+        FileIo::readPieces(
+            m_path, [&](size_t size) { content.reserve(size); },
+            [&](std::string_view piece) { content += piece; });
+        value = valueIn(content, section, key);
     } catch (const EditorError &) {
         // A file that is missing or cannot be read holds no settings.
     }
@@ -209,7 +213,9 @@ void SettingsFile::writeString(std::string_view section, std::string_view key, s
     std::error_code error;
     if (std::filesystem::exists(m_path, error)) {
         // An existing file that cannot be read must not be replaced by one that lost its other lines.
-        FileIo::readAll(m_path, [&](std::string_view bytes) { content.assign(bytes); });
+        FileIo::readPieces(
+            m_path, [&](size_t size) { content.reserve(size); },
+            [&](std::string_view piece) { content += piece; });
     }
     const std::string updated = withValue(content, section, key, value);
 

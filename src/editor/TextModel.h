@@ -128,6 +128,11 @@ private:
     void replaceRange(int32_t position, int32_t removedLength, std::string_view inserted,
         const std::string *removed = nullptr);
     void replaceWhole(std::string_view text);
+    void adoptText(std::unique_ptr<GapBuffer> text);
+    // Brings the line index and the observers up to date with a change already in the buffer;
+    // should an observer fail, takeBack puts the buffer back and everything follows it.
+    void tellReplaced(int32_t position, int32_t removedLength, int32_t insertedLength,
+        const std::function<void()> &takeBack);
     void userReplace(int32_t position, int32_t removedLength, std::string_view inserted, UndoStep::Kind kind);
     void notifySelection(bool scroll);
     void notifyChange();

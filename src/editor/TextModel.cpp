@@ -220,16 +220,6 @@ std::string TextModel::line(int32_t index) const
     return m_buffer->range(start, std::min(lineEnd(index) - start, MaxLineLength));
 }
 
-std::string TextModel::fullLine(int32_t index) const
-{
-    if (index < 0 || index >= lineCount())
-        return {};
-    if (m_displayRows)
-        return m_displayRows->row(index);
-    const int32_t start = lineStart(index);
-    return m_buffer->range(start, lineEnd(index) - start);
-}
-
 int32_t TextModel::documentLineCount() const
 {
     return m_lines->lineCount();
@@ -275,7 +265,7 @@ void TextModel::replaceRange(
     m_buffer->replace(position, removedLength, inserted);
     const auto insertedLength = static_cast<int32_t>(inserted.size());
     tellReplaced(position, removedLength, insertedLength,
-        [&] { m_buffer->replace(position, insertedLength, *removed); });
+        [&] { m_buffer->replace(position, insertedLength, removed ? *removed : std::string()); });
 }
 
 void TextModel::tellReplaced(
@@ -326,10 +316,22 @@ void TextModel::adoptText(std::unique_ptr<GapBuffer> text)
     const int32_t suffix = m_buffer->commonSuffix(whole, limit);
     const int32_t removed = m_buffer->length() - prefix - suffix;
     const int32_t inserted = static_cast<int32_t>(whole.size()) - prefix - suffix;
-    // The old text stays until every view has the new one, so a view that cannot take it gets it back.
-    std::unique_ptr<GapBuffer> old = std::exchange(m_buffer, std::move(text));
+    // Room in the line index first; the old buffer is kept until the views have taken the change, so
+    // that it can be put back should one of them fail.
+    const std::string_view middle = whole.substr(size_t(prefix), size_t(inserted));
+    size_t removedBreaks = 0;
+    for (const std::string_view piece : {m_buffer->firstSegment(), m_buffer->secondSegment()}) {
+        const size_t offset
+            = piece.data() == m_buffer->firstSegment().data() ? 0 : m_buffer->firstSegment().size();
+        const size_t from = std::clamp<size_t>(size_t(prefix), offset, offset + piece.size()) - offset;
+        const size_t to
+            = std::clamp<size_t>(size_t(prefix + removed), offset, offset + piece.size()) - offset;
+        removedBreaks += size_t(std::count(piece.begin() + from, piece.begin() + to, '\n'));
+    }
+    m_lines->reserve(std::max(size_t(std::count(middle.begin(), middle.end(), '\n')), removedBreaks));
+    std::unique_ptr<GapBuffer> old = std::move(m_buffer);
+    m_buffer = std::move(text);
     tellReplaced(prefix, removed, inserted, [&] { m_buffer = std::move(old); });
-    old.reset();
     m_selStart = 0;
     m_selLength = 0;
     setUndo({});
@@ -473,11 +475,6 @@ void TextModel::load(const std::string &path)
 void TextModel::save(const std::string &path) const
 {
     FileIo::writeAll(path, m_buffer->firstSegment(), m_buffer->secondSegment());
-}
-
-void TextModel::saveWithoutSync(const std::string &path) const
-{
-    FileIo::writeAll(path, m_buffer->firstSegment(), m_buffer->secondSegment(), FileIo::Sync::No);
 }
 
 void TextModel::userReplace(

@@ -73,7 +73,6 @@ public:
     // without the empty line after a final CR LF.
     int32_t lineCount() const;
     std::string line(int32_t index) const; // at most MaxLineLength characters
-    std::string fullLine(int32_t index) const; // the same line of the line list, however long
 
     // Document lines: separated by CR LF only, always at least one (possibly empty) line.
     int32_t documentLineCount() const;
@@ -93,8 +92,6 @@ public:
     void append(std::string_view text);
     void load(const std::string &path);
     void save(const std::string &path) const;
-    // The same bytes without flushing them to the disk: for scratch copies rewritten all the time.
-    void saveWithoutSync(const std::string &path) const;
 
     // User operations: each is one step in the undo record ---------------------------------------
     // Typed text replaces the selection; consecutive typing at the caret extends one step.
@@ -110,8 +107,6 @@ public:
     void addObserver(TextModelObserver *observer);
     void removeObserver(TextModelObserver *observer);
     void setDisplayRows(const DisplayRows *rows) { m_displayRows = rows; }
-    // Forgets the undo step without touching the text (the view was rebuilt); no notification.
-    void emptyUndo() { setUndo({}); }
 
 private:
     friend class TextModelObserver;
@@ -134,8 +129,8 @@ private:
         const std::string *removed = nullptr);
     void replaceWhole(std::string_view text);
     void adoptText(std::unique_ptr<GapBuffer> text);
-    // Tells the line index and the views; when a view fails, takeBack restores the old text and the
-    // views that saw the change are told it is undone.
+    // Brings the line index and the observers up to date with a change already in the buffer;
+    // should an observer fail, takeBack puts the buffer back and everything follows it.
     void tellReplaced(int32_t position, int32_t removedLength, int32_t insertedLength,
         const std::function<void()> &takeBack);
     void userReplace(int32_t position, int32_t removedLength, std::string_view inserted, UndoStep::Kind kind);

@@ -82,17 +82,10 @@ CodeEditor::CodeEditor(QWidget *parent)
 {
     // Ours answers before QScintilla's, whose answers count characters from the start of the text.
     QAccessible::installFactory(CodeAccessible::factory);
-    setUtf8(true);
-    // The model keeps the one-step undo; Scintilla must not record or undo anything itself.
-    send(SCI_SETUNDOCOLLECTION, 0);
-    send(SCI_EMPTYUNDOBUFFER);
-    send(SCI_SETEOLMODE, SC_EOL_CRLF);
+    useNewDocument(false);
     // Change notifications would make QScintilla count the characters from the start of the text on
     // every keystroke (for accessibility); the model already knows what changed, and says so itself.
     send(SCI_SETMODEVENTMASK, 0);
-    // The document is read-only except while the model's changes are pushed into it, so no built-in
-    // command (drag-move, middle-click paste, line transpose, ...) can edit behind the model's back.
-    send(SCI_SETREADONLY, 1);
     send(SCI_SETCARETSTYLE, CARETSTYLE_LINE);
     setMarginWidth(1, 0);
     setMarginLineNumbers(0, false);
@@ -133,6 +126,42 @@ void CodeEditor::detach()
         m_model->setDisplayRows(nullptr);
     }
     m_model = nullptr;
+}
+
+void CodeEditor::useNewDocument(bool styleBytes)
+{
+    // A document's options are fixed when it is created, so a change of them needs a new document.
+    // QScintilla's own record of the document it started with goes stale here; it is used only to
+    // share documents between views, which this editor never does.
+    const long document
+        = send(SCI_CREATEDOCUMENT, 0, styleBytes ? SC_DOCUMENTOPTION_DEFAULT : SC_DOCUMENTOPTION_STYLES_NONE);
+    send(SCI_SETDOCPOINTER, 0, document);
+    send(SCI_RELEASEDOCUMENT, 0, document); // the view holds the only reference now
+    // Code page, undo collection, line-break mode and read-only belong to the document.
+    setUtf8(true);
+    // The model keeps the one-step undo; Scintilla must not record or undo anything itself.
+    send(SCI_SETUNDOCOLLECTION, 0);
+    send(SCI_EMPTYUNDOBUFFER);
+    send(SCI_SETEOLMODE, SC_EOL_CRLF);
+    // The document is read-only except while the model's changes are pushed into it, so no built-in
+    // command (drag-move, middle-click paste, line transpose, ...) can edit behind the model's back.
+    send(SCI_SETREADONLY, 1);
+}
+
+void CodeEditor::setStyleBytes(bool on)
+{
+    if (on == hasStyleBytes())
+        return;
+    useNewDocument(on);
+    if (m_model) {
+        textReplaced(0, 0, m_model->length());
+        selectionSet(true);
+    }
+}
+
+bool CodeEditor::hasStyleBytes() const
+{
+    return (send(SCI_GETDOCUMENTOPTIONS) & SC_DOCUMENTOPTION_STYLES_NONE) == 0;
 }
 
 long CodeEditor::send(unsigned int message, unsigned long wParam, long lParam) const
@@ -249,9 +278,10 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
         // reallocate the whole document; leave room for typing instead.
         const int64_t added = m_display->utf8Length(start, end - start);
         const int64_t length = send(SCI_GETLENGTH) - (viewEnd - viewStart) + added;
-        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
         send(SCI_SETTARGETRANGE, viewStart, viewEnd);
         SendScintilla(SCI_REPLACETARGET, 0UL, "");
+        // Only after the removal: removing the whole text gives Scintilla's storage back.
+        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
         int64_t at = viewStart;
         for (int32_t from = start; from < end; from += int32_t(LargeInsert)) {
             const std::string piece

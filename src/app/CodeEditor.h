@@ -36,6 +36,11 @@ public:
     void pasteFromClipboard();
     static bool clipboardHasText();
 
+    // Whether the view's document keeps a style byte beside every character. Nothing colours the text
+    // yet, so the editor starts without them; turning them on rebuilds the view's document.
+    void setStyleBytes(bool on);
+    bool hasStyleBytes() const;
+
     // For the accessible interface: the caret as a model offset, the box of the character at a model
     // offset in viewport coordinates, and the model offset at a viewport point (-1 off the text).
     int32_t caretOffset() const;
@@ -90,6 +95,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    void useNewDocument(bool styleBytes);
     void syncSelectionFromView();
     void reportCaretToAccessibility();
     void fitLineHeightToLetters();

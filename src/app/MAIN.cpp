@@ -673,7 +673,7 @@ void TAppForm::ReplaceDialog1ReplaceAll()
         return;
     }
     // One change of the whole text, then the caret after the last replacement, in sight.
-    m_model.assignText(replaced->text);
+    m_model.assignText(replaced->text());
     m_model.setSelStart(replaced->endOfLast);
     m_model.setSelLength(0);
     focusEditor();

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "EditorError.h"
-#include "LargeBlock.h"
 
 namespace tagsmith {
 
@@ -148,7 +148,8 @@ std::string FileIo::fullPath(const std::string &path)
     return error ? path : absolute.lexically_normal().string();
 }
 
-void FileIo::readAll(const std::string &path, const std::function<void(std::string_view)> &use)
+void FileIo::readPieces(const std::string &path, const std::function<void(size_t)> &sizeHint,
+    const std::function<void(std::string_view)> &use)
 {
     // O_NONBLOCK so that opening a FIFO without a writer cannot hang; only regular files are read.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -165,20 +166,14 @@ void FileIo::readAll(const std::string &path, const std::function<void(std::stri
     // Checked before reading: a file the editor cannot hold must not be read into memory first.
     if (info.st_size > MaxTextSize)
         throw EditorError("Text exceeds memo capacity");
+    sizeHint(static_cast<size_t>(info.st_size));
 
-    // One byte more than the size, so that reaching the end needs no second buffer.
-    LargeBlock bytes(static_cast<size_t>(info.st_size) + 1);
-    size_t used = 0;
+    // Large enough that the system calls cost nothing, small enough to stay in the cache while the
+    // piece is converted.
+    constexpr size_t PieceSize = 1u << 20;
+    const std::unique_ptr<char[]> piece(new char[PieceSize]);
     for (;;) {
-        if (used == bytes.size()) {
-            // The file has grown since fstat.
-            if (used > static_cast<size_t>(MaxTextSize))
-                throw EditorError("Text exceeds memo capacity");
-            LargeBlock larger(bytes.size() * 2);
-            std::memcpy(larger.data(), bytes.data(), used);
-            bytes = std::move(larger);
-        }
-        const ssize_t got = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+        const ssize_t got = ::read(fd.get(), piece.get(), PieceSize);
         if (got < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
@@ -186,9 +181,8 @@ void FileIo::readAll(const std::string &path, const std::function<void(std::stri
         }
         if (got == 0)
             break;
-        used += static_cast<size_t>(got);
+        use(std::string_view(piece.get(), static_cast<size_t>(got)));
     }
-    use(std::string_view(bytes.data(), used));
 }
 
 FileIo::SaveCalls &FileIo::saveCalls()

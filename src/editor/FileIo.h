@@ -17,9 +17,11 @@ public:
     // The largest text the editor holds; offsets are 32-bit.
     static constexpr int64_t MaxTextSize = std::numeric_limits<int32_t>::max();
 
-    // Hands all bytes of a regular file to use, without an extra copy; throws
-    // EditorError("Cannot open file ...") when it cannot be read.
-    static void readAll(const std::string &path, const std::function<void(std::string_view)> &use);
+    // Hands the bytes of a regular file to use piece by piece, in order, so that no copy of the whole
+    // file is made; sizeHint is told the file's size first. Throws EditorError("Cannot open file ...")
+    // when it cannot be read.
+    static void readPieces(const std::string &path, const std::function<void(size_t)> &sizeHint,
+        const std::function<void(std::string_view)> &use);
     // Replaces the file's contents by first followed by second. Writes a temporary file beside the
     // target and renames it over, so a failed save leaves the old file as it was; a file with several
     // names, or one whose folder refuses the new file, is written in place. Only regular files are

@@ -102,6 +102,22 @@ void GapBuffer::replace(int32_t position, int32_t removedLength, std::string_vie
     m_gapLength -= inserted.size();
 }
 
+char *GapBuffer::appendSpace(size_t count)
+{
+    moveGap(length());
+    reserveGap(count);
+    char *space = m_data.data() + m_gapStart;
+    m_gapStart += static_cast<int32_t>(count);
+    m_gapLength -= count;
+    return space;
+}
+
+void GapBuffer::reserve(size_t count)
+{
+    if (m_gapLength < count)
+        regrow(count);
+}
+
 void GapBuffer::moveGap(int32_t position)
 {
     char *data = m_data.data();
@@ -118,7 +134,12 @@ void GapBuffer::reserveGap(size_t needed)
         return;
     const size_t used = m_data.size() - m_gapLength;
     // Grow by half again so that a long run of typing reallocates only now and then.
-    const size_t newGap = std::max<size_t>(needed + (used + needed) / 2, 256);
+    regrow(std::max<size_t>(needed + (used + needed) / 2, 256));
+}
+
+void GapBuffer::regrow(size_t newGap)
+{
+    const size_t used = m_data.size() - m_gapLength;
     LargeBlock grown(used + newGap);
     const size_t after = m_data.size() - m_gapStart - m_gapLength;
     if (m_data) {

@@ -34,10 +34,15 @@ public:
     int32_t commonSuffix(std::string_view text, int32_t limit) const;
 
     void replace(int32_t position, int32_t removedLength, std::string_view inserted);
+    // Adds count bytes at the end of the text and returns where they go, for the caller to fill.
+    char *appendSpace(size_t count);
+    // Room for at least count more bytes at the gap without moving the text again.
+    void reserve(size_t count);
 
 private:
     void moveGap(int32_t position);
     void reserveGap(size_t needed);
+    void regrow(size_t newGap);
 
     LargeBlock m_data; // gap included; never value-initialised, so the gap's pages stay untouched
     int32_t m_gapStart = 0;

@@ -94,6 +94,33 @@ void convertCrLf(std::string_view text, char *out)
     std::memcpy(out, text.data() + runStart, n - runStart);
 }
 
+// Appends piece to out with its line breaks made CR LF. A CR at the end of a piece is held back in
+// pendingCr until the next piece shows whether an LF follows it.
+void appendCrLf(GapBuffer &out, std::string_view piece, bool &pendingCr)
+{
+    if (piece.empty())
+        return;
+    if (pendingCr) {
+        checkCapacity(static_cast<size_t>(out.length()) + 2);
+        std::memcpy(out.appendSpace(2), "\r\n", 2);
+        pendingCr = false;
+        if (piece.front() == '\n')
+            piece.remove_prefix(1);
+    }
+    if (!piece.empty() && piece.back() == '\r') {
+        pendingCr = true;
+        piece.remove_suffix(1);
+    }
+    const int64_t converted = crLfSize(piece);
+    const size_t size = converted < 0 ? piece.size() : static_cast<size_t>(converted);
+    checkCapacity(static_cast<size_t>(out.length()) + size);
+    char *to = out.appendSpace(size);
+    if (converted < 0)
+        std::memcpy(to, piece.data(), size);
+    else
+        convertCrLf(piece, to);
+}
+
 } // namespace
 
 std::string toCrLf(std::string_view text)
@@ -208,7 +235,11 @@ void TextModel::replaceRange(int32_t position, int32_t removedLength, std::strin
 {
     checkCapacity(static_cast<size_t>(m_buffer->length() - removedLength) + inserted.size());
     m_buffer->replace(position, removedLength, inserted);
-    const auto insertedLength = static_cast<int32_t>(inserted.size());
+    tellReplaced(position, removedLength, static_cast<int32_t>(inserted.size()));
+}
+
+void TextModel::tellReplaced(int32_t position, int32_t removedLength, int32_t insertedLength)
+{
     m_lines->replaced(*m_buffer, position, removedLength, insertedLength);
     // Index loop: an observer may remove itself while being told.
     for (size_t i = 0; i < m_observers.size(); ++i)
@@ -223,6 +254,27 @@ void TextModel::replaceWhole(std::string_view text)
     const int32_t suffix = m_buffer->commonSuffix(text, limit);
     const int32_t removed = m_buffer->length() - prefix - suffix;
     replaceRange(prefix, removed, text.substr(prefix, text.size() - prefix - suffix));
+}
+
+void TextModel::adoptText(std::unique_ptr<GapBuffer> text)
+{
+    // The new buffer takes the old one's place whole instead of being copied into it; the line index
+    // and the observers are told only about the changed middle, as for any whole-text change.
+    const std::string_view whole = text->firstSegment(); // a freshly filled buffer has its gap at the end
+    if (m_buffer->equals(whole))
+        return;
+    const int32_t prefix = m_buffer->commonPrefix(whole);
+    const int32_t limit = std::min<int32_t>(m_buffer->length(), static_cast<int32_t>(whole.size())) - prefix;
+    const int32_t suffix = m_buffer->commonSuffix(whole, limit);
+    const int32_t removed = m_buffer->length() - prefix - suffix;
+    const int32_t inserted = static_cast<int32_t>(whole.size()) - prefix - suffix;
+    m_buffer = std::move(text);
+    tellReplaced(prefix, removed, inserted);
+    m_selStart = 0;
+    m_selLength = 0;
+    setUndo({});
+    notifySelection(true);
+    notifyChange();
 }
 
 void TextModel::notifySelection(bool scroll)
@@ -340,7 +392,22 @@ void TextModel::append(std::string_view text)
 
 void TextModel::load(const std::string &path)
 {
-    FileIo::readAll(path, [this](std::string_view bytes) { writeText(bytes); });
+    // The file is converted piece by piece into a buffer of its own, so no whole copy of it is made
+    // besides the text itself, and a read that fails leaves the current text as it was.
+    auto loaded = std::make_unique<GapBuffer>();
+    bool pendingCr = false;
+    FileIo::readPieces(
+        path,
+        [&](size_t size) {
+            checkCapacity(size);
+            // Half again for typing, as an edit that grows the buffer would leave; untouched room costs
+            // address space only.
+            loaded->reserve(size + size / 2);
+        },
+        [&](std::string_view piece) { appendCrLf(*loaded, piece, pendingCr); });
+    if (pendingCr)
+        appendCrLf(*loaded, "\n", pendingCr);
+    adoptText(std::move(loaded));
 }
 
 void TextModel::save(const std::string &path) const

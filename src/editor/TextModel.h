@@ -124,6 +124,8 @@ private:
 
     void replaceRange(int32_t position, int32_t removedLength, std::string_view inserted);
     void replaceWhole(std::string_view text);
+    void adoptText(std::unique_ptr<GapBuffer> text);
+    void tellReplaced(int32_t position, int32_t removedLength, int32_t insertedLength);
     void userReplace(int32_t position, int32_t removedLength, std::string_view inserted, UndoStep::Kind kind);
     void notifySelection(bool scroll);
     void notifyChange();

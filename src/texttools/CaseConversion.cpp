@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "LargeBlock.h"
 #include "TextModel.h"
 #include "Yield.h"
 
@@ -93,13 +94,13 @@ std::string ReplaceAll(
     return result;
 }
 
-bool convertLatinLetters(std::string &text, CaseDirection direction, Yield *yield)
+bool convertLatinLetters(char *text, size_t size, CaseDirection direction, Yield *yield)
 {
     const char low = direction == CaseDirection::Lower ? 'A' : 'a';
     const char shift = direction == CaseDirection::Lower ? 0x20 : -0x20;
     bool changed = false;
-    for (size_t block = 0; block < text.size(); block += LatinBlock) {
-        const size_t end = std::min(text.size(), block + LatinBlock);
+    for (size_t block = 0; block < size; block += LatinBlock) {
+        const size_t end = std::min(size, block + LatinBlock);
         for (size_t i = block; i < end; ++i) {
             if (static_cast<unsigned char>(text[i] - low) < 26) {
                 text[i] = static_cast<char>(text[i] + shift);
@@ -112,49 +113,87 @@ bool convertLatinLetters(std::string &text, CaseDirection direction, Yield *yiel
     return changed;
 }
 
-std::string convertCase(std::string converted, CaseDirection direction, Yield *yield)
+bool replaceByte(char *text, size_t size, LetterPair pair, Yield *yield)
 {
-    convertLatinLetters(converted, direction, yield);
-    for (const LetterPair &pair : letterPairs(direction)) {
-        if (converted.find(pair.from) != std::string::npos)
-            converted = ReplaceAll(converted, {&pair.from, 1}, {&pair.to, 1}, yield);
+    bool changed = false;
+    char *const end = text + size;
+    char *from = text;
+    while (char *at = static_cast<char *>(std::memchr(from, pair.from, end - from))) {
+        *at = pair.to;
+        changed = true;
+        if (yield)
+            (*yield)(at + 1 - from);
+        from = at + 1;
     }
-    return converted;
+    return changed;
+}
+
+void convertCase(char *text, size_t size, CaseDirection direction, Yield *yield)
+{
+    convertLatinLetters(text, size, direction, yield);
+    for (const LetterPair &pair : letterPairs(direction))
+        replaceByte(text, size, pair, yield);
+}
+
+std::string convertCase(std::string text, CaseDirection direction, Yield *yield)
+{
+    convertCase(text.data(), text.size(), direction, yield);
+    return text;
 }
 
 unsigned char convertByte(unsigned char byte, CaseDirection direction)
 {
-    return static_cast<unsigned char>(convertCase(std::string(1, static_cast<char>(byte)), direction)[0]);
+    char c = static_cast<char>(byte);
+    convertCase(&c, 1, direction, nullptr);
+    return static_cast<unsigned char>(c);
 }
+
+namespace {
+
+// Copies the model's text into buffer, which grows when it must; the passes of one command share it, so
+// its pages are touched once and not on every pass.
+std::string_view readText(const TextModel &model, LargeBlock &buffer)
+{
+    const auto [first, second] = model.pieces();
+    const size_t size = first.size() + second.size();
+    if (buffer.size() < size)
+        buffer = LargeBlock(size);
+    std::memcpy(buffer.data(), first.data(), first.size());
+    std::memcpy(buffer.data() + first.size(), second.data(), second.size());
+    return {buffer.data(), size};
+}
+
+} // namespace
 
 void convertDocument(TextModel &model, CaseDirection direction, Yield &yield)
 {
+    LargeBlock buffer;
     // A pass that would change nothing is seen without copying the text; its write would do nothing.
     if (containsLatinLetter(model, direction)) {
-        std::string text = model.text();
-        convertLatinLetters(text, direction, &yield);
+        const std::string_view text = readText(model, buffer);
+        convertLatinLetters(buffer.data(), text.size(), direction, &yield);
         model.writeText(text);
     }
     for (const LetterPair &pair : letterPairs(direction)) {
         yield();
         if (!contains(model, pair.from))
             continue;
-        const std::string text = model.text();
-        model.writeText(ReplaceAll(text, {&pair.from, 1}, {&pair.to, 1}, &yield));
+        const std::string_view text = readText(model, buffer);
+        replaceByte(buffer.data(), text.size(), pair, &yield);
+        model.writeText(text);
     }
 }
 
 void convertSelection(TextModel &model, CaseDirection direction, Yield &yield)
 {
-    const int32_t start = model.selStart();
-    const int32_t length = model.selLength();
-    const std::string converted = convertCase(model.selectedText(), direction, &yield);
-    std::string joined;
-    joined.reserve(static_cast<size_t>(model.length()));
-    joined += model.textRange(0, start);
-    joined += converted;
-    joined += model.textRange(start + length, model.length() - start - length);
-    model.writeText(joined);
+    // The text before the selection, the selection and the text after it, read into one block; only
+    // the middle is converted.
+    const auto start = static_cast<size_t>(model.selStart());
+    const auto length = static_cast<size_t>(model.selLength());
+    LargeBlock buffer;
+    const std::string_view text = readText(model, buffer);
+    convertCase(buffer.data() + start, length, direction, &yield);
+    model.writeText(text);
 }
 
 } // namespace tagsmith

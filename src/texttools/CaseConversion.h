@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,14 @@ std::string ReplaceAll(
 
 // The A-Z step of a direction in place: A-Z become a-z (or a-z become A-Z), nothing else changes.
 // Returns whether a byte changed.
-bool convertLatinLetters(std::string &text, CaseDirection direction, Yield *yield = nullptr);
+bool convertLatinLetters(char *text, size_t size, CaseDirection direction, Yield *yield = nullptr);
+
+// One letter pair in place: what ReplaceAll of the one byte by the other gives, without a second copy of
+// the text. yield is called after every replacement. Returns whether a byte changed.
+bool replaceByte(char *text, size_t size, LetterPair pair, Yield *yield = nullptr);
 
 // The A-Z step followed by the six letter pairs, in memory.
+void convertCase(char *text, size_t size, CaseDirection direction, Yield *yield = nullptr);
 std::string convertCase(std::string text, CaseDirection direction, Yield *yield = nullptr);
 
 // What the whole conversion does to each byte value.

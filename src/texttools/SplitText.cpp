@@ -73,6 +73,24 @@ void SplitText::appendRange(std::string &out, size_t from, size_t to) const
     }
 }
 
+char *SplitText::copyRange(char *out, size_t from, size_t to) const
+{
+    if (from < m_first.size()) {
+        const size_t n = std::min(to, m_first.size()) - from;
+        if (n > 0)
+            std::memcpy(out, m_first.data() + from, n);
+        out += n;
+    }
+    if (to > m_first.size()) {
+        const size_t start = std::max(from, m_first.size()) - m_first.size();
+        const size_t n = to - m_first.size() - start;
+        if (n > 0)
+            std::memcpy(out, m_second.data() + start, n);
+        out += n;
+    }
+    return out;
+}
+
 size_t SplitText::findAnyOf(std::string_view bytes, size_t from) const
 {
     if (from < m_first.size()) {

@@ -25,6 +25,8 @@ public:
     }
     // Appends the bytes [from, to) to out.
     void appendRange(std::string &out, size_t from, size_t to) const;
+    // Copies the bytes [from, to) to out and returns the end of what it wrote.
+    char *copyRange(char *out, size_t from, size_t to) const;
 
     // First offset at or after from where any of the given bytes stands, or npos.
     size_t findAnyOf(std::string_view bytes, size_t from) const;

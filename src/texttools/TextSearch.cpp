@@ -1,7 +1,10 @@
 // Find and replace over the text model: forward and backward search with the dialogs' options.
 #include "TextSearch.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include "CaseConversion.h"
 #include "SplitText.h"
@@ -49,6 +52,8 @@ public:
         } else {
             m_firstBytes.assign(1, what[0]);
         }
+        for (char b : m_firstBytes)
+            m_cursors.push_back({b});
     }
 
     // First occurrence beginning at or after from.
@@ -73,7 +78,7 @@ public:
             return npos;
         size_t from = end - m_what.size();
         while (true) {
-            const size_t hit = m_text.findLastAnyOf(m_firstBytes, from);
+            const size_t hit = lastFirstByte(from);
             if (hit == npos)
                 return npos;
             if (matchesAt(hit) && accepts(hit))
@@ -85,10 +90,40 @@ public:
     }
 
 private:
+    // Next offset at or after from holding one of the first bytes. Each byte's place is remembered, so a
+    // byte that is rare in the text is not looked for to the end of the text again on every call.
+    size_t nextFirstByte(size_t from) const
+    {
+        size_t best = npos;
+        for (ByteCursor &cursor : m_cursors) {
+            if (cursor.from == npos || from < cursor.from || (cursor.at != npos && cursor.at < from)) {
+                cursor.at = m_text.findAnyOf(std::string_view(&cursor.byte, 1), from);
+                cursor.from = from;
+            }
+            best = std::min(best, cursor.at);
+        }
+        return best;
+    }
+
+    // The same backwards: the last offset at or before through.
+    size_t lastFirstByte(size_t through) const
+    {
+        size_t best = npos;
+        for (ByteCursor &cursor : m_cursors) {
+            if (cursor.from == npos || through > cursor.from || (cursor.at != npos && cursor.at > through)) {
+                cursor.at = m_text.findLastAnyOf(std::string_view(&cursor.byte, 1), through);
+                cursor.from = through;
+            }
+            if (cursor.at != npos && (best == npos || cursor.at > best))
+                best = cursor.at;
+        }
+        return best;
+    }
+
     size_t nextCandidate(size_t from) const
     {
         while (true) {
-            const size_t hit = m_text.findAnyOf(m_firstBytes, from);
+            const size_t hit = nextFirstByte(from);
             if (hit == npos || hit + m_what.size() > m_text.size())
                 return npos;
             if (matchesAt(hit))
@@ -132,6 +167,14 @@ private:
     SearchOptions m_options;
     std::string m_folded;
     std::string m_firstBytes;
+    // Where one of the first bytes was last found, and from where it was looked for.
+    struct ByteCursor
+    {
+        char byte;
+        size_t from = npos;
+        size_t at = npos;
+    };
+    mutable std::vector<ByteCursor> m_cursors;
 };
 
 } // namespace
@@ -185,22 +228,29 @@ std::optional<ReplacedText> replaceEvery(
     if (what.empty())
         return std::nullopt;
     const Matcher matcher(model, what, options);
-    size_t hit = matcher.forward(0);
-    if (hit == npos)
+    std::vector<size_t> hits;
+    for (size_t hit = matcher.forward(0); hit != npos; hit = matcher.forward(hit + what.size()))
+        hits.push_back(hit);
+    if (hits.empty())
         return std::nullopt;
+
+    // The new text's size is known before it is built, so it goes into one block of exactly that size.
     const SplitText text(model);
     ReplacedText result;
-    result.text.reserve(with.size() > what.size() ? text.size() + text.size() / 8 : text.size());
+    result.size = text.size() - hits.size() * what.size() + hits.size() * with.size();
+    result.block = LargeBlock(result.size);
+    result.count = static_cast<int32_t>(hits.size());
+    char *out = result.block.data();
     size_t rest = 0;
-    while (hit != npos) {
-        text.appendRange(result.text, rest, hit);
-        result.text.append(with);
-        ++result.count;
-        result.endOfLast = static_cast<int32_t>(result.text.size());
+    for (size_t hit : hits) {
+        out = text.copyRange(out, rest, hit);
+        if (!with.empty())
+            std::memcpy(out, with.data(), with.size());
+        out += with.size();
         rest = hit + what.size();
-        hit = matcher.forward(rest);
     }
-    text.appendRange(result.text, rest, text.size());
+    result.endOfLast = static_cast<int32_t>(out - result.block.data());
+    text.copyRange(out, rest, text.size());
     return result;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "LargeBlock.h"
+
 namespace tagsmith {
 
 class TextModel;
@@ -30,9 +32,12 @@ std::optional<int32_t> findNext(const TextModel &model, std::string_view what, c
 
 struct ReplacedText
 {
-    std::string text;
+    LargeBlock block;
+    size_t size = 0;
     int32_t count = 0;
     int32_t endOfLast = 0; // offset in text just after the last replacement
+
+    std::string_view text() const { return {block.data(), size}; }
 };
 
 // The model's text with every occurrence in it replaced, left to right without overlap, never searching

@@ -104,6 +104,9 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void loadingEqualTextChangesNothing();
+    void loadConvertsAcrossReadPieces_data();
+    void loadConvertsAcrossReadPieces();
+    void failedReadKeepsText();
     void loadErrors_data();
     void loadErrors();
     void saveThroughSymlinkReplacesTarget();
@@ -174,6 +177,85 @@ void TestFileIo::loadingEqualTextChangesNothing()
     m_model->load(path(file("a.txt")));
     QCOMPARE(m_changes, 0);
     QCOMPARE(m_model->selStart(), 2);
+}
+
+void TestFileIo::loadConvertsAcrossReadPieces_data()
+{
+    // The file is read a mebibyte at a time; a line break split between two reads must convert as if
+    // the file were read whole.
+    constexpr int Piece = 1 << 20;
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<int>>("crs");
+    QTest::addColumn<QList<int>>("lfs");
+
+    QTest::newRow("CR LF split between reads")
+        << 2 * Piece + 10 << QList<int> {Piece - 1} << QList<int> {Piece};
+    QTest::newRow("lone CR ends a read") << 2 * Piece << QList<int> {Piece - 1} << QList<int> {};
+    QTest::newRow("lone LF starts a read") << 2 * Piece << QList<int> {} << QList<int> {Piece};
+    QTest::newRow("lone CR ends the file") << Piece + 5 << QList<int> {Piece + 4} << QList<int> {};
+    QTest::newRow("CR ends a read and the file") << Piece << QList<int> {Piece - 1} << QList<int> {};
+    QTest::newRow("CR CR LF around the edge")
+        << 3 * Piece << QList<int> {2 * Piece - 2, 2 * Piece - 1} << QList<int> {2 * Piece};
+    QTest::newRow("LF only, many lines") << 3 * Piece + 77 << QList<int> {} << QList<int> {-61};
+}
+
+void TestFileIo::loadConvertsAcrossReadPieces()
+{
+    QFETCH(int, size);
+    QFETCH(QList<int>, crs);
+    QFETCH(QList<int>, lfs);
+    QByteArray bytes(size, 'a');
+    for (int i = 0; i < size; i += 253)
+        bytes[i] = char(0xFD); // a Turkish letter now and then
+    for (int at : crs)
+        bytes[at] = '\r';
+    for (int at : lfs) {
+        if (at >= 0) {
+            bytes[at] = '\n';
+            continue;
+        }
+        for (int i = 0; i < size; i += -at) // every -at bytes
+            bytes[i] = '\n';
+    }
+    writeFile(file("big.txt"), bytes);
+    m_model->assignText("old");
+    m_model->setSelStart(2);
+    m_changes = 0;
+
+    m_model->load(path(file("big.txt")));
+    const std::string expected = toCrLf(std::string_view(bytes.constData(), size_t(bytes.size())));
+    QCOMPARE(m_model->length(), int32_t(expected.size()));
+    QVERIFY(m_model->text() == expected);
+    QCOMPARE(m_changes, 1);
+    QCOMPARE(m_model->selStart(), 0);
+    QCOMPARE(m_model->canUndo(), false);
+    // The line list is built from the loaded bytes as well.
+    int32_t lines = 1;
+    for (size_t i = 1; i < expected.size(); ++i)
+        lines += expected[i - 1] == '\r' && expected[i] == '\n';
+    QCOMPARE(m_model->documentLineCount(), lines);
+    const int32_t last = lines - 1;
+    QCOMPARE(m_model->lineEnd(last), m_model->length());
+    QVERIFY(last == 0 || m_model->textRange(m_model->lineStart(last) - 2, 2) == "\r\n");
+
+    // Loading the same file again finds the same text and changes nothing.
+    m_model->setSelStart(5);
+    m_model->load(path(file("big.txt")));
+    QCOMPARE(m_changes, 1);
+    QCOMPARE(m_model->selStart(), 5);
+}
+
+void TestFileIo::failedReadKeepsText()
+{
+    // The process's own memory file opens as a regular file, but reading it from offset 0 fails.
+    m_model->assignText("kept");
+    m_model->setSelStart(2);
+    m_changes = 0;
+    QCOMPARE(errorOf([&] { m_model->load("/proc/self/mem"); }),
+        QStringLiteral("Cannot open file \"/proc/self/mem\". Input/output error"));
+    QCOMPARE(m_model->text(), std::string("kept"));
+    QCOMPARE(m_model->selStart(), 2);
+    QCOMPARE(m_changes, 0);
 }
 
 void TestFileIo::loadErrors_data()

@@ -153,7 +153,7 @@ void TestTextSearch::occurrenceAcrossTheStorageGap()
     QCOMPARE(tagsmith::findNext(model, "tXwo", opts).value_or(-1), 4);
     const std::optional<ReplacedText> replaced = tagsmith::replaceEvery(model, "tXwo", "2", opts);
     QVERIFY(replaced);
-    QCOMPARE(replaced->text, std::string("one 2 three"));
+    QCOMPARE(replaced->text(), std::string_view("one 2 three"));
 }
 
 void TestTextSearch::foldingKnowsTheTurkishLetters()
@@ -191,6 +191,8 @@ void TestTextSearch::replaceEvery_data()
                               << options(false, false, true) << QByteArray("c c c") << 3 << 5;
     QTest::newRow("whole word") << QByteArray("a ab a") << QByteArray("a") << QByteArray("x")
                                 << options(true, true, true) << QByteArray("x ab x") << 2 << 6;
+    QTest::newRow("the whole text removed")
+        << QByteArray("aa") << QByteArray("a") << QByteArray() << plain << QByteArray() << 2 << 0;
     QTest::newRow("nothing found") << QByteArray("abc") << QByteArray("x") << QByteArray("y") << plain
                                    << QByteArray() << 0 << 0;
     QTest::newRow("empty search text")
@@ -212,9 +214,11 @@ void TestTextSearch::replaceEvery()
     model.setSelStart(model.length());
     const std::optional<ReplacedText> replaced = tagsmith::replaceEvery(model, str(what), str(with), opts);
     QCOMPARE(replaced.has_value(), count > 0);
+    if (replaced)
+        QCOMPARE(replaced->text().size(), replaced->size);
     if (!replaced)
         return;
-    QCOMPARE(QByteArray::fromStdString(replaced->text), expected);
+    QCOMPARE(QByteArray(replaced->text().data(), qsizetype(replaced->size)), expected);
     QCOMPARE(replaced->count, count);
     QCOMPARE(replaced->endOfLast, endOfLast);
 }

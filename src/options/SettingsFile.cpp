@@ -122,6 +122,15 @@ void checkName(std::string_view what, std::string_view name, std::string_view fo
             "Invalid settings " + std::string(what) + " \"" + std::string(name) + "\"");
 }
 
+std::string readWhole(const std::string &path)
+{
+    std::string content;
+    FileIo::readPieces(
+        path, [&](size_t size) { content.reserve(size); },
+        [&](std::string_view piece) { content.append(piece); });
+    return content;
+}
+
 } // namespace
 
 std::optional<std::string> SettingsFile::valueIn(
@@ -196,11 +205,7 @@ std::string SettingsFile::readString(
 {
     std::optional<std::string> value;
     try {
-        std::string content;
-        FileIo::readPieces(
-            m_path, [&](size_t size) { content.reserve(size); },
-            [&](std::string_view piece) { content += piece; });
-        value = valueIn(content, section, key);
+        value = valueIn(readWhole(m_path), section, key);
     } catch (const EditorError &) {
         // A file that is missing or cannot be read holds no settings.
     }
@@ -213,9 +218,7 @@ void SettingsFile::writeString(std::string_view section, std::string_view key, s
     std::error_code error;
     if (std::filesystem::exists(m_path, error)) {
         // An existing file that cannot be read must not be replaced by one that lost its other lines.
-        FileIo::readPieces(
-            m_path, [&](size_t size) { content.reserve(size); },
-            [&](std::string_view piece) { content += piece; });
+        content = readWhole(m_path);
     }
     const std::string updated = withValue(content, section, key, value);
 

@@ -220,6 +220,16 @@ std::string TextModel::line(int32_t index) const
     return m_buffer->range(start, std::min(lineEnd(index) - start, MaxLineLength));
 }
 
+std::string TextModel::fullLine(int32_t index) const
+{
+    if (index < 0 || index >= lineCount())
+        return {};
+    if (m_displayRows)
+        return m_displayRows->row(index);
+    const int32_t start = lineStart(index);
+    return m_buffer->range(start, lineEnd(index) - start);
+}
+
 int32_t TextModel::documentLineCount() const
 {
     return m_lines->lineCount();
@@ -475,6 +485,11 @@ void TextModel::load(const std::string &path)
 void TextModel::save(const std::string &path) const
 {
     FileIo::writeAll(path, m_buffer->firstSegment(), m_buffer->secondSegment());
+}
+
+void TextModel::saveWithoutSync(const std::string &path) const
+{
+    FileIo::writeAll(path, m_buffer->firstSegment(), m_buffer->secondSegment(), FileIo::Sync::No);
 }
 
 void TextModel::userReplace(

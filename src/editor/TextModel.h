@@ -73,6 +73,7 @@ public:
     // without the empty line after a final CR LF.
     int32_t lineCount() const;
     std::string line(int32_t index) const; // at most MaxLineLength characters
+    std::string fullLine(int32_t index) const; // the same line of the line list, however long
 
     // Document lines: separated by CR LF only, always at least one (possibly empty) line.
     int32_t documentLineCount() const;
@@ -92,6 +93,8 @@ public:
     void append(std::string_view text);
     void load(const std::string &path);
     void save(const std::string &path) const;
+    // The same bytes without flushing them to the disk: for scratch copies rewritten all the time.
+    void saveWithoutSync(const std::string &path) const;
 
     // User operations: each is one step in the undo record ---------------------------------------
     // Typed text replaces the selection; consecutive typing at the caret extends one step.
@@ -107,6 +110,8 @@ public:
     void addObserver(TextModelObserver *observer);
     void removeObserver(TextModelObserver *observer);
     void setDisplayRows(const DisplayRows *rows) { m_displayRows = rows; }
+    // Forgets the undo step without touching the text (the view was rebuilt); no notification.
+    void emptyUndo() { setUndo({}); }
 
 private:
     friend class TextModelObserver;

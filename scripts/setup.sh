@@ -8,7 +8,8 @@ mode=${1:-run}
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
           qt6-webengine-dev libgl-dev fonts-dejavu-core qt6-qpa-plugins)
 if [ "$mode" = test ]; then
-    packages+=(xvfb xdotool x11-utils imagemagick desktop-file-utils appstream man-db librsvg2-bin)
+    packages+=(xvfb xdotool x11-utils imagemagick desktop-file-utils appstream man-db librsvg2-bin
+              poppler-utils)
 fi
 
 missing=()

@@ -13,7 +13,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <cmath>
+#include <new>
 #include <utility>
 
 namespace tagsmith {
@@ -22,7 +24,11 @@ namespace {
 
 constexpr size_t LargeInsert = 1 << 20;
 // Draws the continuation marks of cut long lines in a quiet colour.
-constexpr int ContinuationIndicator = 8;
+constexpr int ContinuationIndicator = 9;
+// Scintilla has no struck-out font style: an indicator draws the line through the text instead.
+constexpr int StrikeOutIndicator = 8;
+// Up to this many lines a whole new wrap takes a fraction of a second, and the row count waits for it.
+constexpr long FullWrapLineLimit = 2000;
 
 bool isNavigationKey(int key)
 {
@@ -61,6 +67,20 @@ QString clipboardFromDocument(QString text)
 
 } // namespace
 
+// With word wrap on, the model's line list asks the view for its displayed rows.
+class CodeEditor::WrappedRows : public DisplayRows
+{
+public:
+    explicit WrappedRows(const CodeEditor &editor)
+        : m_editor(editor)
+    { }
+    int32_t rowCount() const override { return m_editor.displayRowCount(); }
+    std::string row(int32_t index) const override { return m_editor.displayRow(index); }
+
+private:
+    const CodeEditor &m_editor;
+};
+
 CodeEditor::CodeEditor(QWidget *parent)
     : QsciScintilla(parent)
 {
@@ -87,6 +107,13 @@ CodeEditor::CodeEditor(QWidget *parent)
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
 
+    send(SCI_INDICSETSTYLE, StrikeOutIndicator, INDIC_STRIKE);
+    send(SCI_SETINDICATORCURRENT, StrikeOutIndicator);
+    m_editorFont = font();
+    m_textColor = palette().color(QPalette::Text);
+    setBackgroundColor(palette().color(QPalette::Base));
+    setEditorFont(m_editorFont, m_textColor);
+
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & SC_UPDATE_SELECTION)
             syncSelectionFromView();
@@ -100,8 +127,10 @@ CodeEditor::~CodeEditor()
 
 void CodeEditor::detach()
 {
-    if (m_model)
+    if (m_model) {
         m_model->removeObserver(this);
+        m_model->setDisplayRows(nullptr);
+    }
     m_model = nullptr;
 }
 
@@ -155,6 +184,7 @@ void CodeEditor::attach(TextModel *model, const TextCodec *codec)
     m_display->segments() = LineSegments(m_rowLimit);
     fitLineHeightToLetters();
     model->addObserver(this);
+    model->setDisplayRows(m_wrapRows.get());
     const int32_t length = model->length();
     textReplaced(0, static_cast<int32_t>(send(SCI_GETLENGTH)), length);
     selectionSet(true);
@@ -171,7 +201,7 @@ void CodeEditor::setPixelFont(QFont font, int pixelSize)
 {
     const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     font.setPointSizeF(pixelSize * 72.0 / dpi);
-    setFont(font);
+    applyFont(font);
 }
 
 int64_t CodeEditor::viewPositionOf(int32_t position, bool atRowEnd) const
@@ -193,6 +223,22 @@ int32_t CodeEditor::modelPositionOf(int64_t viewPosition) const
     const int32_t row = static_cast<int32_t>(send(SCI_LINEFROMPOSITION, viewPosition));
     return m_display->modelPositionInRow(
         m_display->segments().row(*m_model, row), send(SCI_POSITIONFROMLINE, row), viewPosition);
+}
+
+void CodeEditor::rebuildFromModel()
+{
+    m_broken = false;
+    useNewDocument(hasStyleBytes());
+    m_display->segments() = LineSegments(m_rowLimit);
+    textReplaced(0, 0, m_model->length());
+    selectionSet(true);
+}
+
+// Scintilla reports a failed allocation in its status instead of throwing it.
+void CodeEditor::checkStatus() const
+{
+    if (send(SCI_GETSTATUS) != SC_STATUS_OK)
+        throw EditorError("Text exceeds memo capacity");
 }
 
 int32_t CodeEditor::caretOffset() const
@@ -251,6 +297,12 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
     // the change to the next break or line end after it. The text before and after is the same in the
     // model and the view; the old end is found from its row, counted from the last line, which the
     // change did not move.
+    if (m_broken) {
+        // A push failed and the model has taken its change back: show the model afresh.
+        rebuildFromModel();
+        return;
+    }
+
     LineSegments &segments = m_display->segments();
     const LineSegments::Region region
         = segments.region(*m_model, position, removedLength, insertedLength, start, end);
@@ -280,47 +332,66 @@ void CodeEditor::pushView(int32_t from, int32_t to, int64_t viewStart, int64_t v
     // The continuation marks of the new text are drawn quietly, through an indicator.
     std::vector<int64_t> marks;
     int64_t pushed = 0;
+    // Scintilla may be left half-way through an insert; its document is replaced when the model takes
+    // the change back.
+    const auto abandonPush = [this] {
+        m_broken = true;
+        send(SCI_SETSTATUS, SC_STATUS_OK);
+        m_pushing = false;
+    };
     m_pushing = true;
     send(SCI_SETREADONLY, 0);
-    if (to - from <= int32_t(LargeInsert)) {
-        const std::string utf8 = m_display->utf8(from, to - from, &marks);
-        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
-        pushed = int64_t(utf8.size());
-    } else {
-        // A large text goes in piece by piece, so no second copy of the whole document is made.
-        // Scintilla would size its buffer to fit the text exactly, and the next keystrokes would then
-        // reallocate the whole document; leave room for typing instead.
-        const int64_t added = m_display->utf8Length(from, to - from);
-        const int64_t length = send(SCI_GETLENGTH) - (viewEnd - viewStart) + added;
-        send(SCI_SETTARGETRANGE, viewStart, viewEnd);
-        SendScintilla(SCI_REPLACETARGET, 0UL, "");
-        // Only after the removal: removing the whole text gives Scintilla's storage back.
-        send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
-        const LineSegments &segments = m_display->segments();
-        for (int32_t at = from; at < to; at += int32_t(LargeInsert)) {
-            const int32_t length = std::min<int32_t>(int32_t(LargeInsert), to - at);
-            std::string piece;
-            const size_t firstMark = marks.size();
-            if (at > from && segments.isBreak(at)) {
-                // The piece starts at a break: its mark and LF come first.
-                marks.push_back(0);
-                appendUtf8CodePoint(piece, DisplayText::ContinuationMark);
-                piece.push_back('\n');
-                const size_t lead = piece.size();
-                std::vector<int64_t> inner;
-                piece += m_display->utf8(at, length, &inner);
-                for (int64_t mark : inner)
-                    marks.push_back(mark + int64_t(lead));
-            } else {
-                piece = m_display->utf8(at, length, &marks);
+    try {
+        if (to - from <= int32_t(LargeInsert)) {
+            const std::string utf8 = m_display->utf8(from, to - from, &marks);
+            send(SCI_SETTARGETRANGE, viewStart, viewEnd);
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+            checkStatus();
+            pushed = int64_t(utf8.size());
+        } else {
+            // A large text goes in piece by piece, so no second copy of the whole document is made.
+            // Scintilla would size its buffer to fit the text exactly, and the next keystrokes would then
+            // reallocate the whole document; leave room for typing instead.
+            const int64_t added = m_display->utf8Length(from, to - from);
+            const int64_t length = send(SCI_GETLENGTH) - (viewEnd - viewStart) + added;
+            send(SCI_SETTARGETRANGE, viewStart, viewEnd);
+            SendScintilla(SCI_REPLACETARGET, 0UL, "");
+            checkStatus();
+            // Only after the removal: removing the whole text gives Scintilla's storage back.
+            send(SCI_ALLOCATE, static_cast<unsigned long>(length + length / 8 + LargeInsert));
+            send(SCI_SETSTATUS, SC_STATUS_OK); // only room asked for in advance; the inserts say what fails
+            const LineSegments &segments = m_display->segments();
+            for (int32_t at = from; at < to; at += int32_t(LargeInsert)) {
+                const int32_t length = std::min<int32_t>(int32_t(LargeInsert), to - at);
+                std::string piece;
+                const size_t firstMark = marks.size();
+                if (at > from && segments.isBreak(at)) {
+                    // The piece starts at a break: its mark and LF come first.
+                    marks.push_back(0);
+                    appendUtf8CodePoint(piece, DisplayText::ContinuationMark);
+                    piece.push_back('\n');
+                    const size_t lead = piece.size();
+                    std::vector<int64_t> inner;
+                    piece += m_display->utf8(at, length, &inner);
+                    for (int64_t mark : inner)
+                        marks.push_back(mark + int64_t(lead));
+                } else {
+                    piece = m_display->utf8(at, length, &marks);
+                }
+                for (size_t i = firstMark; i < marks.size(); ++i)
+                    marks[i] += pushed;
+                send(SCI_SETTARGETRANGE, viewStart + pushed, viewStart + pushed);
+                SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
+                checkStatus();
+                pushed += int64_t(piece.size());
             }
-            for (size_t i = firstMark; i < marks.size(); ++i)
-                marks[i] += pushed;
-            send(SCI_SETTARGETRANGE, viewStart + pushed, viewStart + pushed);
-            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
-            pushed += int64_t(piece.size());
         }
+    } catch (const std::bad_alloc &) {
+        abandonPush();
+        throw EditorError("Text exceeds memo capacity");
+    } catch (...) {
+        abandonPush();
+        throw;
     }
     send(SCI_SETREADONLY, 1);
     m_pushing = false;
@@ -328,6 +399,8 @@ void CodeEditor::pushView(int32_t from, int32_t to, int64_t viewStart, int64_t v
     send(SCI_INDICATORCLEARRANGE, viewStart, pushed);
     for (int64_t mark : marks)
         send(SCI_INDICATORFILLRANGE, viewStart + mark, DisplayText::ContinuationMarkLength);
+    if (m_editorFont.strikeOut())
+        markStrikeOut(viewStart, pushed);
 }
 
 void CodeEditor::selectionSet(bool scrollToCaret)
@@ -670,6 +743,121 @@ void CodeEditor::mouseDoubleClickEvent(QMouseEvent *e)
         m_doubleClicked = true;
         emit doubleClicked();
     }
+}
+
+// View options ----------------------------------------------------------------------------------
+
+void CodeEditor::setWordWrap(bool on, ScrollBars bars)
+{
+    m_scrollBars = bars;
+    send(SCI_SETHSCROLLBAR, bars == ScrollBars::Both ? 1 : 0);
+    // Only the lines in sight keep their layout: a whole-document cache would cost far more memory than
+    // a large text itself.
+    send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+    send(SCI_SETWRAPMODE, on ? SC_WRAP_WORD : SC_WRAP_NONE);
+    if (on && !m_wrapRows)
+        m_wrapRows = std::make_unique<WrappedRows>(*this);
+    else if (!on)
+        m_wrapRows.reset();
+    if (m_model) {
+        m_model->setDisplayRows(m_wrapRows.get());
+        // The edit control is rebuilt for a new wrap mode, and its undo step goes with it.
+        m_model->emptyUndo();
+    }
+    send(SCI_SCROLLCARET);
+}
+
+void CodeEditor::setEditorFont(const QFont &font, const QColor &color)
+{
+    m_textColor = color;
+    setColor(color);
+    // The caret and the line of struck-out text follow the text colour.
+    setCaretForegroundColor(color);
+    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(StrikeOutIndicator), color);
+    applyFont(font);
+}
+
+void CodeEditor::applyFont(const QFont &font)
+{
+    m_editorFont = font;
+    setFont(font);
+    send(SCI_INDICATORCLEARRANGE, 0, send(SCI_GETLENGTH));
+    if (font.strikeOut())
+        markStrikeOut(0, send(SCI_GETLENGTH));
+}
+
+void CodeEditor::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    setPaper(color);
+}
+
+void CodeEditor::markStrikeOut(int64_t viewStart, int64_t viewLength)
+{
+    send(SCI_SETINDICATORCURRENT, StrikeOutIndicator);
+    send(SCI_INDICATORFILLRANGE, viewStart, viewLength);
+}
+
+void CodeEditor::resizeEvent(QResizeEvent *e)
+{
+    QsciScintilla::resizeEvent(e);
+    if (wordWrap() && e->size().width() != e->oldSize().width())
+        emit wrapWidthChanged();
+}
+
+void CodeEditor::finishWrapping() const
+{
+    send(SCI_ENSUREVISIBLE, send(SCI_GETLINECOUNT) - 1);
+}
+
+int32_t CodeEditor::displayRowCount() const
+{
+    const long lastLine = send(SCI_GETLINECOUNT) - 1;
+    // Rows are known only for lines Scintilla has wrapped. A small document is wrapped to the end here.
+    // A large one is wrapped in slices between events, after word wrap is turned on or the width or font
+    // changes, and the lines an edit touched at the next paint; until then a line not yet reached counts
+    // the rows it had. Wrapping it all here would stall a keystroke for seconds.
+    if (lastLine < FullWrapLineLimit)
+        finishWrapping();
+    long rows = send(SCI_VISIBLEFROMDOCLINE, lastLine) + send(SCI_WRAPCOUNT, lastLine);
+    // The empty line after a final line break is not part of the line list.
+    if (send(SCI_GETLINEENDPOSITION, lastLine) == send(SCI_POSITIONFROMLINE, lastLine))
+        --rows;
+    return int32_t(rows);
+}
+
+std::string CodeEditor::displayRow(int32_t index) const
+{
+    if (!m_model || index < 0 || index >= displayRowCount())
+        return {};
+    const long line = send(SCI_DOCLINEFROMVISIBLE, index);
+    const long subLine = index - send(SCI_VISIBLEFROMDOCLINE, line);
+    const long lineStart = send(SCI_POSITIONFROMLINE, line);
+    const long lineEnd = send(SCI_GETLINEENDPOSITION, line);
+    const long rowsOfLine = send(SCI_WRAPCOUNT, line);
+    const double firstY = double(send(SCI_POINTYFROMPOSITION, 0, lineStart));
+    const double height = double(std::max(1L, send(SCI_TEXTHEIGHT, line)));
+    // Rows are found by where the positions are drawn: the first position drawn on row n starts it.
+    auto rowStart = [&](long row) -> long {
+        if (row <= 0)
+            return lineStart;
+        if (row >= rowsOfLine)
+            return lineEnd;
+        long low = lineStart;
+        long high = lineEnd;
+        while (low < high) {
+            const long middle = low + (high - low) / 2;
+            const double y = double(send(SCI_POINTYFROMPOSITION, 0, middle));
+            if (std::lround((y - firstY) / height) >= row)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    const int32_t start = modelPositionOf(rowStart(subLine));
+    const int32_t end = modelPositionOf(rowStart(subLine + 1));
+    return m_model->textRange(start, std::min(end - start, TextModel::MaxLineLength));
 }
 
 } // namespace tagsmith

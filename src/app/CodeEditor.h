@@ -52,6 +52,27 @@ public:
     // Sets the editor font from a pixel height, which Scintilla takes as points.
     void setPixelFont(QFont font, int pixelSize);
 
+    // View options ------------------------------------------------------------------------------
+    enum class ScrollBars { Vertical, Both };
+    // Text, caret and selection stay; the undo record is emptied and no change notification runs. While
+    // wrapping, the model's line list is the list of displayed rows.
+    void setWordWrap(bool on, ScrollBars bars);
+    bool wordWrap() const { return m_wrapRows != nullptr; }
+    ScrollBars scrollBars() const { return m_scrollBars; }
+    // The font and text colour (underline and strikeout included) that the view and printing use.
+    void setEditorFont(const QFont &font, const QColor &color);
+    QFont editorFont() const { return m_editorFont; }
+    QColor textColor() const { return m_textColor; }
+    void setBackgroundColor(const QColor &color);
+    QColor backgroundColor() const { return m_background; }
+    // The displayed rows while wrapping: their number (without the empty row after a final line break)
+    // and the model's bytes of one of them.
+    int32_t displayRowCount() const;
+    std::string displayRow(int32_t index) const;
+    // Wraps every line still waiting, so the row count is exact also for a large document (slow there:
+    // for printing, not for keystrokes).
+    void finishWrapping() const;
+
     // TextModelObserver
     void textReplaced(int32_t position, int32_t removedLength, int32_t insertedLength) override;
     void selectionSet(bool scrollToCaret) override;
@@ -59,6 +80,8 @@ public:
 signals:
     void clicked();
     void doubleClicked();
+    // The width the text wraps at changed, and with it the number of displayed rows.
+    void wrapWidthChanged();
 
 protected:
     bool event(QEvent *e) override;
@@ -71,11 +94,14 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void useNewDocument(bool styleBytes);
     void syncSelectionFromView();
     void reportCaretToAccessibility();
+    void checkStatus() const;
+    void rebuildFromModel();
     void fitLineHeightToLetters();
     void typeUnicode(const QString &text);
     // atRowEnd puts an offset at a break at the end of the row before it instead of the row's start.
@@ -91,6 +117,18 @@ private:
     QList<QAction *> m_contextActions;
     bool m_pushing = false;
     int32_t m_rowLimit = LineSegments::DefaultMaxLength;
+
+    // View options
+    class WrappedRows;
+    void markStrikeOut(int64_t viewStart, int64_t viewLength);
+    void applyFont(const QFont &font);
+    std::unique_ptr<WrappedRows> m_wrapRows;
+    ScrollBars m_scrollBars = ScrollBars::Both;
+    QFont m_editorFont;
+    QColor m_textColor;
+    QColor m_background;
+    // A push failed: Scintilla's document may be inconsistent and is replaced at the next change.
+    bool m_broken = false;
     bool m_doubleClicked = false;
 };
 

@@ -21,13 +21,18 @@
 
 #include "CaseConversion.h"
 #include "CodeEditor.h"
+#include "DocumentPrinter.h"
+#include "Preview.h"
 #include "Insertion.h"
 #include "QtDialogs.h"
+#include "SettingsFile.h"
+#include "SettingsLocation.h"
+#include "ViewOptions.h"
+#include "about.h"
 #include "QuickCode.h"
 #include "tagwizard.h"
 #include "FindDialog.h"
 #include "InputHold.h"
-#include "QtDialogs.h"
 #include "ReplaceDialog.h"
 #include "TagWord.h"
 #include "TextSearch.h"
@@ -61,6 +66,28 @@ std::vector<std::string> localFilesOf(const QMimeData *data)
                 QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     }
     return paths;
+}
+
+// The font and colour the editor draws its text in, for printing.
+QFont editorTextFont(const CodeEditor *code)
+{
+    std::string face(static_cast<size_t>(code->SendScintilla(
+                         QsciScintillaBase::SCI_STYLEGETFONT, 0UL, static_cast<void *>(nullptr))),
+        '\0');
+    code->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0UL, static_cast<void *>(face.data()));
+    QFont font(QString::fromUtf8(face.c_str()));
+    font.setPointSizeF(code->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, 0UL)
+        / double(QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER));
+    font.setWeight(QFont::Weight(code->SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, 0UL)));
+    font.setItalic(code->SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, 0UL) != 0);
+    font.setUnderline(code->SendScintilla(QsciScintillaBase::SCI_STYLEGETUNDERLINE, 0UL) != 0);
+    return font;
+}
+
+QColor editorTextColor(const CodeEditor *code)
+{
+    const long bgr = code->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0UL);
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
 }
 
 // The document's bytes for a search text; nothing when the code page cannot hold one of its characters,
@@ -98,6 +125,7 @@ TAppForm::TAppForm(Dialogs *dialogs, QWidget *parent)
     setAcceptDrops(true);
     wireMenus();
     wireEditActions();
+    wireViewOptions();
     wireInsertion();
     wireTextTools();
     connect(ui->PageControl, &QTabWidget::currentChanged, this, &TAppForm::PageControlChange);
@@ -110,6 +138,14 @@ TAppForm::TAppForm(Dialogs *dialogs, QWidget *parent)
         manager.release();
         if (!allowed)
             manager.cancel();
+    });
+
+    // Preview and printing: the browser and the printer are created when first used.
+    m_preview = std::make_unique<Preview>(ui->TabSheet2);
+    m_printer = std::make_unique<DocumentPrinter>();
+    connect(ui->FilePrintSetup1, &QAction::triggered, this, [this] {
+        guarded(
+            [this] { m_printer->setUp([this](QPrinter &p) { return m_dialogs->showPageSetupDialog(p); }); });
     });
 
     FormCreate();
@@ -151,14 +187,21 @@ QLabel *TAppForm::panel(int index) const
 void TAppForm::FormCreate()
 {
     setWindowTitle(fromBytes(m_state.title()));
+    resizeToStartupSize();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    m_state.setFileName({});
+    readViewOptions();
+}
+
+void TAppForm::resizeToStartupSize()
+{
     // The client width comes from the screen's height and the height from half its width.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize screenSize = screen->geometry().size();
         const QSize client(screenSize.height(), screenSize.width() / 2);
         resize(client.width(), client.height() + menuBar()->sizeHint().height());
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
     }
-    m_state.setFileName({});
 }
 
 void TAppForm::FormShow(const std::vector<std::string> &arguments)
@@ -361,14 +404,127 @@ void TAppForm::FileExit1Execute()
     close();
 }
 
-void TAppForm::FilePrint1Execute() { }
+void TAppForm::FilePrint1Execute()
+{
+    m_printer->print([this](QPrinter &p) { return m_dialogs->showPrintDialog(p); }, m_model, m_codec,
+        editorTextFont(code()), editorTextColor(code()));
+}
 
-void TAppForm::HelpAbout1Execute() { }
+void TAppForm::HelpAbout1Execute()
+{
+    // A fresh box every time; it frees itself when it closes.
+    auto *box = new TAboutBox(this);
+    box->exec();
+}
 
 void TAppForm::PageControlChange(int index)
 {
     Q_UNUSED(index);
     scheduleEditActionsUpdate();
+    // Every switch to Preview shows the text as it is now.
+    if (ui->PageControl->currentWidget() == ui->TabSheet2)
+        guarded([this] { m_preview->show(m_model, m_state.fileName()); });
+}
+
+// View options ----------------------------------------------------------------------------------
+
+void TAppForm::wireViewOptions()
+{
+    // A checkable action flips its mark before it signals; each toggle handler decides from the mark as
+    // it was, so the flip is taken back first.
+    const std::pair<QAction *, void (TAppForm::*)()> toggles[] = {
+        {ui->Wordwrap1, &TAppForm::Wordwrap1Click},
+        {ui->StatusBar1, &TAppForm::StatusBar1Click},
+        {ui->FullScreen1, &TAppForm::FullScreen1Click},
+    };
+    for (const auto &[action, handler] : toggles) {
+        connect(action, &QAction::triggered, this, [this, action = action, handler = handler] {
+            action->setChecked(!action->isChecked());
+            guarded([&] { (this->*handler)(); });
+        });
+    }
+    connect(ui->BackgroundColor1, &QAction::triggered, this,
+        [this] { guarded([this] { BackgroundColor1Click(); }); });
+    connect(ui->FontProperties1, &QAction::triggered, this,
+        [this] { guarded([this] { FontProperties1Click(); }); });
+    // With word wrap on, a new width (the window laid out at start, resized, full screen) gives the text
+    // other rows: the "Lines" counter follows, once the resizing has settled.
+    connect(code(), &CodeEditor::wrapWidthChanged, this, [this] {
+        if (m_rowCountPending)
+            return;
+        m_rowCountPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_rowCountPending = false;
+            m_state.setCounters(m_model.lineCount(), m_model.length());
+        });
+    });
+}
+
+void TAppForm::readViewOptions()
+{
+    m_settingsFile = std::make_unique<SettingsFile>(settingsFilePath(settingsFolders()));
+    // Word wrap from the file keeps the declared scroll bars (both) until the first toggle.
+    const bool wrap = readWordWrap(*m_settingsFile);
+    ui->Wordwrap1->setChecked(wrap);
+    code()->setWordWrap(wrap, CodeEditor::ScrollBars::Both);
+    const bool statusBar = readStatusBar(*m_settingsFile);
+    ui->StatusBar1->setChecked(statusBar);
+    ui->StatusBar->setVisible(statusBar);
+}
+
+void TAppForm::Wordwrap1Click()
+{
+    const bool on = !ui->Wordwrap1->isChecked();
+    ui->Wordwrap1->setChecked(on);
+    try {
+        writeWordWrap(*m_settingsFile, on);
+    } catch (...) {
+        // The mark must keep telling what the editor shows.
+        ui->Wordwrap1->setChecked(!on);
+        throw;
+    }
+    code()->setWordWrap(on, on ? CodeEditor::ScrollBars::Vertical : CodeEditor::ScrollBars::Both);
+}
+
+void TAppForm::StatusBar1Click()
+{
+    const bool shown = !ui->StatusBar1->isChecked();
+    ui->StatusBar1->setChecked(shown);
+    ui->StatusBar->setVisible(shown);
+    try {
+        writeStatusBar(*m_settingsFile, shown);
+    } catch (...) {
+        // A value that could not be stored is not shown either.
+        ui->StatusBar1->setChecked(!shown);
+        ui->StatusBar->setVisible(!shown);
+        throw;
+    }
+}
+
+void TAppForm::FullScreen1Click()
+{
+    // The menu bar stays in both states, so this same item leads back. There is no taskbar button to
+    // hide or give back on this desktop.
+    if (!ui->FullScreen1->isChecked()) {
+        showFullScreen();
+        ui->FullScreen1->setChecked(true);
+    } else {
+        showNormal();
+        resizeToStartupSize();
+        ui->FullScreen1->setChecked(false);
+    }
+}
+
+void TAppForm::BackgroundColor1Click()
+{
+    if (const auto color = m_dialogs->chooseColor(code()->backgroundColor()))
+        code()->setBackgroundColor(*color);
+}
+
+void TAppForm::FontProperties1Click()
+{
+    if (const auto chosen = m_dialogs->chooseFont({code()->editorFont(), code()->textColor()}))
+        code()->setEditorFont(chosen->font, chosen->color);
 }
 
 // Code insertion ---------------------------------------------------------------------------------------

@@ -27,6 +27,9 @@ namespace tagsmith {
 
 class CodeEditor;
 class Dialogs;
+class DocumentPrinter;
+class Preview;
+class SettingsFile;
 class FindDialog;
 class ReplaceDialog;
 struct SearchOptions;
@@ -53,6 +56,7 @@ public:
     CodeEditor *code() const;
     QLabel *panel(int index) const;
     Dialogs &dialogs() { return *m_dialogs; }
+    Preview &preview() { return *m_preview; }
 
     // Runs a handler; an exception it raises ends it and is shown in the standard error box.
     void guarded(const std::function<void()> &handler);
@@ -69,6 +73,12 @@ public slots:
     void HelpAbout1Execute();
     void PageControlChange(int index);
 
+    // View options
+    void Wordwrap1Click();
+    void StatusBar1Click();
+    void FullScreen1Click();
+    void BackgroundColor1Click();
+    void FontProperties1Click();
     // Text tools: case conversion, find and replace, tag-word selection ----------------------------
 public slots:
     void All1Click();
@@ -118,6 +128,10 @@ private:
     void scheduleEditActionsUpdate();
     bool editorHasFocus() const;
     void runEditCommand(QAction *action, const std::function<void()> &command);
+    // View options
+    void wireViewOptions();
+    void readViewOptions();
+    void resizeToStartupSize();
 
     std::unique_ptr<Ui::TAppForm> ui;
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -127,6 +141,8 @@ private:
     DocumentState m_state;
     std::unique_ptr<Document> m_document;
     bool m_editUpdatePending = false;
+    std::unique_ptr<SettingsFile> m_settingsFile;
+    bool m_rowCountPending = false;
     // The widget that had the focus before a menu opened from the keyboard took it.
     QPointer<QWidget> m_focusBeforeMenu;
 
@@ -144,6 +160,10 @@ public:
 private:
     void wireInsertion();
     DateStamps m_dateStamps;
+
+    // Preview and printing
+    std::unique_ptr<Preview> m_preview;
+    std::unique_ptr<DocumentPrinter> m_printer;
 };
 
 } // namespace tagsmith

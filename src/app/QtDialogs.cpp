@@ -2,11 +2,15 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 
 #include "DocumentState.h"
+#include "FontColorDialog.h"
 
 namespace tagsmith {
 
@@ -90,6 +94,45 @@ void QtDialogs::showInformation(const QString &message)
         QMessageBox::Information, QStringLiteral("Information"), message, QMessageBox::Ok, m_owner);
     box.setObjectName(QStringLiteral("InformationBox"));
     box.exec();
+}
+
+// Printing ------------------------------------------------------------------------------------------
+
+bool QtDialogs::showPrintDialog(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, m_owner);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    // The whole document is always printed; printing to a PDF file stays, for machines without a printer.
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::showPageSetupDialog(QPrinter &printer)
+{
+    QPageSetupDialog dialog(&printer, m_owner);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QColor> QtDialogs::chooseColor(const QColor &initial)
+{
+    QColorDialog dialog(initial, m_owner);
+    dialog.setObjectName(QStringLiteral("ColorDialog"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.currentColor();
+}
+
+std::optional<EditorFont> QtDialogs::chooseFont(const EditorFont &initial)
+{
+    FontColorDialog dialog(initial, m_owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
 }
 
 } // namespace tagsmith

@@ -23,6 +23,11 @@ public:
     std::optional<std::string> chooseOpenFile() override;
     void showError(const QString &message) override;
     void showInformation(const QString &message) override;
+    std::optional<QColor> chooseColor(const QColor &initial) override;
+    std::optional<EditorFont> chooseFont(const EditorFont &initial) override;
+
+    bool showPrintDialog(QPrinter &printer) override;
+    bool showPageSetupDialog(QPrinter &printer) override;
 
 private:
     std::optional<std::string> runFileDialog(QFileDialog &dialog, QString &lastName);

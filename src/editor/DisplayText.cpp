@@ -95,17 +95,22 @@ int64_t DisplayText::utf8Length(int32_t position, int32_t length) const
 int64_t DisplayText::plainUtf8Length(int32_t position, int32_t length) const
 {
     // Counted a block at a time through the codec; only the line-break bytes need their neighbours.
-    constexpr int32_t Block = 1 << 16;
+    // The blocks go through a buffer on the stack: placing the caret must not need memory it might
+    // not get.
+    constexpr int32_t Block = 1 << 14;
+    char buffer[Block];
     int64_t total = 0;
-    const int32_t end = position + std::max(length, 0);
-    for (int32_t from = position; from < end; from += Block) {
-        const std::string bytes = m_model.textRange(from, std::min(Block, end - from));
+    const int64_t end = int64_t(position) + std::max(length, 0);
+    for (int64_t from = position; from < end; from += Block) {
+        const auto count = int32_t(std::min<int64_t>(Block, end - from));
+        m_model.copyRange(int32_t(from), count, buffer);
+        const std::string_view bytes(buffer, size_t(count));
         total += int64_t(m_codec.utf8Size(bytes));
         for (char breakByte : {'\r', '\n'}) {
             for (const char *at = bytes.data(), *stop = bytes.data() + bytes.size();
                  (at = static_cast<const char *>(std::memchr(at, breakByte, size_t(stop - at)))) != nullptr;
                  ++at)
-                total += byteLength(from + int32_t(at - bytes.data())) - 1;
+                total += byteLength(int32_t(from) + int32_t(at - bytes.data())) - 1;
         }
     }
     return total;

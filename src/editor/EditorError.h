@@ -9,7 +9,9 @@ namespace tagsmith {
 class EditorError : public std::runtime_error
 {
 public:
-    explicit EditorError(const std::string &message) : std::runtime_error(message) {}
+    explicit EditorError(const std::string &message)
+        : std::runtime_error(message)
+    { }
 };
 
 } // namespace tagsmith

@@ -191,7 +191,7 @@ FileIo::SaveCalls &FileIo::saveCalls()
     return calls;
 }
 
-void FileIo::writeAll(const std::string &path, std::string_view first, std::string_view second)
+void FileIo::writeAll(const std::string &path, std::string_view first, std::string_view second, Sync sync)
 {
     if (path.empty())
         throwCreateError(path, ENOENT);
@@ -243,7 +243,7 @@ void FileIo::writeAll(const std::string &path, std::string_view first, std::stri
     }
 
     FileDescriptor file(fd);
-    if (!writeAndClose(file, first, second, true)) {
+    if (!writeAndClose(file, first, second, sync == Sync::Yes)) {
         ::unlink(temporary.c_str());
         throw EditorError("Stream write error");
     }
@@ -257,6 +257,8 @@ void FileIo::writeAll(const std::string &path, std::string_view first, std::stri
         }
         throwCreateError(path, error);
     }
+    if (sync == Sync::No)
+        return;
     // The new name must reach the disk too, or a crash could bring back the old file.
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

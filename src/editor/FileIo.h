@@ -26,7 +26,10 @@ public:
     // target and renames it over, so a failed save leaves the old file as it was; a file with several
     // names, or one whose folder refuses the new file, is written in place. Only regular files are
     // written.
-    static void writeAll(const std::string &path, std::string_view first, std::string_view second);
+    // Sync::No leaves flushing the file and its folder to the system.
+    enum class Sync { Yes, No };
+    static void writeAll(
+        const std::string &path, std::string_view first, std::string_view second, Sync sync = Sync::Yes);
 
     // The system calls of a save that can fail after the data is written; tests replace them.
     struct SaveCalls

@@ -93,6 +93,9 @@ int32_t GapBuffer::commonSuffix(std::string_view text, int32_t limit) const
 
 void GapBuffer::replace(int32_t position, int32_t removedLength, std::string_view inserted)
 {
+    // Room first: once the gap moves or a byte changes, nothing may fail any more.
+    if (m_gapLength + size_t(removedLength) < inserted.size())
+        reserveGap(inserted.size() - size_t(removedLength));
     moveGap(position);
     m_gapLength += removedLength;
     reserveGap(inserted.size());

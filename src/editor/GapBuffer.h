@@ -33,6 +33,8 @@ public:
     int32_t commonPrefix(std::string_view text) const;
     int32_t commonSuffix(std::string_view text, int32_t limit) const;
 
+    // Either replaces the bytes or, when it cannot get the room, throws with the text unchanged. Taking
+    // a replacement back needs no new room.
     void replace(int32_t position, int32_t removedLength, std::string_view inserted);
     // Adds count bytes at the end of the text and returns where they go, for the caller to fill.
     char *appendSpace(size_t count);

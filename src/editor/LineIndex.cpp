@@ -48,6 +48,16 @@ void LineIndex::moveStepTo(int32_t partition)
     }
 }
 
+void LineIndex::reserve(size_t breaks)
+{
+    // An edit finds at most one line start per LF it covers, and one at each of its edges.
+    // Grown by half again, so that typing line breaks reallocates only now and then.
+    const size_t starts = m_starts.size() + breaks + 2;
+    if (m_starts.capacity() < starts)
+        m_starts.reserve(std::max(starts, m_starts.capacity() + m_starts.capacity() / 2));
+    m_found.reserve(breaks + 2);
+}
+
 void LineIndex::replaced(
     const GapBuffer &buffer, int32_t position, int32_t removedLength, int32_t insertedLength)
 {
@@ -64,7 +74,8 @@ void LineIndex::replaced(
     m_starts.erase(m_starts.begin() + first, m_starts.begin() + end);
     m_stepLength += insertedLength - removedLength;
 
-    std::vector<int32_t> found;
+    std::vector<int32_t> &found = m_found;
+    found.clear();
     const int32_t scanFrom = std::max(position - 1, 0);
     const int32_t lastPair = std::min(position + insertedLength - 1, buffer.length() - 2);
     // After the replacement the gap sits right after the inserted bytes, so nearly all of the scanned

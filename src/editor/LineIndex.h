@@ -26,6 +26,9 @@ public:
     // The line that holds position; a position between CR and LF belongs to the line they end.
     int32_t lineFromPosition(int32_t position) const;
 
+    // Makes room for an edit that adds up to `breaks` line starts, and for taking it back; after this,
+    // replaced() for that edit and for its reverse allocates nothing and cannot fail.
+    void reserve(size_t breaks);
     // Update after buffer's bytes [position, position + removedLength) were replaced by
     // insertedLength bytes; buffer already holds the new text.
     void replaced(const GapBuffer &buffer, int32_t position, int32_t removedLength, int32_t insertedLength);
@@ -36,6 +39,7 @@ private:
     void moveStepTo(int32_t partition);
 
     std::vector<int32_t> m_starts;
+    std::vector<int32_t> m_found; // kept between edits so that an edit needs no allocation
     int32_t m_stepPartition = 0;
     int32_t m_stepLength = 0;
 };

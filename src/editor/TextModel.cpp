@@ -162,6 +162,23 @@ char TextModel::at(int32_t position) const
     return position >= 0 && position < m_buffer->length() ? m_buffer->at(position) : '\0';
 }
 
+void TextModel::copyRange(int32_t position, int32_t length, char *out) const
+{
+    const std::string_view first = m_buffer->firstSegment();
+    const std::string_view second = m_buffer->secondSegment();
+    const auto start = size_t(position);
+    const auto end = start + size_t(length);
+    if (start < first.size()) {
+        const size_t n = std::min(end, first.size()) - start;
+        std::memcpy(out, first.data() + start, n);
+        out += n;
+    }
+    if (end > first.size()) {
+        const size_t from = std::max(start, first.size()) - first.size();
+        std::memcpy(out, second.data() + from, end - first.size() - from);
+    }
+}
+
 std::pair<std::string_view, std::string_view> TextModel::pieces() const
 {
     return {m_buffer->firstSegment(), m_buffer->secondSegment()};
@@ -203,6 +220,16 @@ std::string TextModel::line(int32_t index) const
     return m_buffer->range(start, std::min(lineEnd(index) - start, MaxLineLength));
 }
 
+std::string TextModel::fullLine(int32_t index) const
+{
+    if (index < 0 || index >= lineCount())
+        return {};
+    if (m_displayRows)
+        return m_displayRows->row(index);
+    const int32_t start = lineStart(index);
+    return m_buffer->range(start, lineEnd(index) - start);
+}
+
 int32_t TextModel::documentLineCount() const
 {
     return m_lines->lineCount();
@@ -231,19 +258,50 @@ int32_t TextModel::lineFromPosition(int32_t position) const
     return m_lines->lineFromPosition(std::clamp(position, 0, m_buffer->length()));
 }
 
-void TextModel::replaceRange(int32_t position, int32_t removedLength, std::string_view inserted)
+void TextModel::replaceRange(
+    int32_t position, int32_t removedLength, std::string_view inserted, const std::string *removed)
 {
     checkCapacity(static_cast<size_t>(m_buffer->length() - removedLength) + inserted.size());
+    // Everything that can fail comes before the first change: the replaced bytes, kept to put them
+    // back should an observer fail, and room in the line index and the buffer.
+    std::string kept;
+    if (!removed && !m_observers.empty()) {
+        kept = m_buffer->range(position, removedLength);
+        removed = &kept;
+    }
+    const size_t removedBreaks = removed ? size_t(std::count(removed->begin(), removed->end(), '\n')) : 0;
+    m_lines->reserve(
+        std::max<size_t>(size_t(std::count(inserted.begin(), inserted.end(), '\n')), removedBreaks));
     m_buffer->replace(position, removedLength, inserted);
-    tellReplaced(position, removedLength, static_cast<int32_t>(inserted.size()));
+    const auto insertedLength = static_cast<int32_t>(inserted.size());
+    tellReplaced(position, removedLength, insertedLength,
+        [&] { m_buffer->replace(position, insertedLength, removed ? *removed : std::string()); });
 }
 
-void TextModel::tellReplaced(int32_t position, int32_t removedLength, int32_t insertedLength)
+void TextModel::tellReplaced(
+    int32_t position, int32_t removedLength, int32_t insertedLength, const std::function<void()> &takeBack)
 {
     m_lines->replaced(*m_buffer, position, removedLength, insertedLength);
+
     // Index loop: an observer may remove itself while being told.
-    for (size_t i = 0; i < m_observers.size(); ++i)
-        m_observers[i]->textReplaced(position, removedLength, insertedLength);
+    size_t told = 0;
+    try {
+        for (; told < m_observers.size(); ++told)
+            m_observers[told]->textReplaced(position, removedLength, insertedLength);
+    } catch (...) {
+        // Take the change back (this needs no new room) and let the observers that saw it, the failing
+        // one included, follow, so that model and views stay alike.
+        takeBack();
+        m_lines->replaced(*m_buffer, position, insertedLength, removedLength);
+        for (size_t i = 0; i <= told && i < m_observers.size(); ++i) {
+            try {
+                m_observers[i]->textReplaced(position, insertedLength, removedLength);
+            } catch (...) {
+                // Nothing more can be done for this view; the first error is the one reported.
+            }
+        }
+        throw;
+    }
 }
 
 void TextModel::replaceWhole(std::string_view text)
@@ -268,8 +326,22 @@ void TextModel::adoptText(std::unique_ptr<GapBuffer> text)
     const int32_t suffix = m_buffer->commonSuffix(whole, limit);
     const int32_t removed = m_buffer->length() - prefix - suffix;
     const int32_t inserted = static_cast<int32_t>(whole.size()) - prefix - suffix;
+    // Room in the line index first; the old buffer is kept until the views have taken the change, so
+    // that it can be put back should one of them fail.
+    const std::string_view middle = whole.substr(size_t(prefix), size_t(inserted));
+    size_t removedBreaks = 0;
+    for (const std::string_view piece : {m_buffer->firstSegment(), m_buffer->secondSegment()}) {
+        const size_t offset
+            = piece.data() == m_buffer->firstSegment().data() ? 0 : m_buffer->firstSegment().size();
+        const size_t from = std::clamp<size_t>(size_t(prefix), offset, offset + piece.size()) - offset;
+        const size_t to
+            = std::clamp<size_t>(size_t(prefix + removed), offset, offset + piece.size()) - offset;
+        removedBreaks += size_t(std::count(piece.begin() + from, piece.begin() + to, '\n'));
+    }
+    m_lines->reserve(std::max(size_t(std::count(middle.begin(), middle.end(), '\n')), removedBreaks));
+    std::unique_ptr<GapBuffer> old = std::move(m_buffer);
     m_buffer = std::move(text);
-    tellReplaced(prefix, removed, inserted);
+    tellReplaced(prefix, removed, inserted, [&] { m_buffer = std::move(old); });
     m_selStart = 0;
     m_selLength = 0;
     setUndo({});
@@ -415,14 +487,20 @@ void TextModel::save(const std::string &path) const
     FileIo::writeAll(path, m_buffer->firstSegment(), m_buffer->secondSegment());
 }
 
+void TextModel::saveWithoutSync(const std::string &path) const
+{
+    FileIo::writeAll(path, m_buffer->firstSegment(), m_buffer->secondSegment(), FileIo::Sync::No);
+}
+
 void TextModel::userReplace(
     int32_t position, int32_t removedLength, std::string_view inserted, UndoStep::Kind kind)
 {
     if (removedLength == 0 && inserted.empty())
         return;
-    std::string removed = m_buffer->range(position, removedLength);
-    replaceRange(position, removedLength, inserted);
-    setUndo({kind, position, std::move(removed), std::string(inserted)});
+    // The undo step is made before the change, so that nothing can fail once the text has changed.
+    UndoStep step {kind, position, m_buffer->range(position, removedLength), std::string(inserted)};
+    replaceRange(position, removedLength, inserted, &step.removed);
+    setUndo(std::move(step));
     m_selStart = position + static_cast<int32_t>(inserted.size());
     m_selLength = 0;
     notifySelection(true);
@@ -459,6 +537,7 @@ void TextModel::typeText(std::string_view text)
     }
     if (text.empty())
         return;
+    m_undo.inserted.reserve(m_undo.inserted.size() + text.size());
     replaceRange(m_selStart, 0, text);
     m_undo.inserted.append(text);
     m_selStart += static_cast<int32_t>(text.size());
@@ -486,7 +565,8 @@ void TextModel::backspace()
     // Backspacing over the run's own typed bytes takes them back out of the run; bytes before the run
     // join what the step removed.
     const std::string deleted = m_buffer->range(from, count);
-    replaceRange(from, count, {});
+    m_backspacedReversed.reserve(m_backspacedReversed.size() + size_t(count));
+    replaceRange(from, count, {}, &deleted);
     const auto typed = static_cast<int32_t>(m_undo.inserted.size());
     const int32_t fromRun = std::min(count, typed);
     m_undo.inserted.resize(typed - fromRun);
@@ -517,8 +597,10 @@ void TextModel::deleteForward()
         userReplace(caret, count, {}, UndoStep::Kind::DeleteForward);
         return;
     }
-    m_undo.removed.append(m_buffer->range(caret, count));
-    replaceRange(caret, count, {});
+    const std::string deleted = m_buffer->range(caret, count);
+    m_undo.removed.reserve(m_undo.removed.size() + deleted.size());
+    replaceRange(caret, count, {}, &deleted);
+    m_undo.removed.append(deleted);
     finishUserEdit();
 }
 
@@ -540,13 +622,13 @@ void TextModel::undo()
 {
     if (m_undo.kind == UndoStep::Kind::None)
         return;
-    UndoStep step = std::move(m_undo);
-    step.removed.insert(0, std::string(m_backspacedReversed.rbegin(), m_backspacedReversed.rend()));
-    replaceRange(step.position, static_cast<int32_t>(step.inserted.size()), step.removed);
-    // The undone change becomes the step, so a second undo redoes it.
-    setUndo({UndoStep::Kind::Other, step.position, std::move(step.inserted), step.removed});
-    m_selStart = step.position;
-    m_selLength = static_cast<int32_t>(step.removed.size());
+    // The undone change becomes the step, so a second undo redoes it; it is made before the change.
+    UndoStep redo {UndoStep::Kind::Other, m_undo.position, m_undo.inserted,
+        std::string(m_backspacedReversed.rbegin(), m_backspacedReversed.rend()) + m_undo.removed};
+    replaceRange(redo.position, static_cast<int32_t>(redo.removed.size()), redo.inserted, &redo.removed);
+    setUndo(std::move(redo));
+    m_selStart = m_undo.position;
+    m_selLength = static_cast<int32_t>(m_undo.inserted.size());
     notifySelection(true);
     notifyChange();
 }

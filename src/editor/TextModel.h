@@ -59,6 +59,8 @@ public:
     std::string text() const;
     std::string textRange(int32_t position, int32_t length) const;
     char at(int32_t position) const; // 0 outside the text
+    // Copies the bytes [position, position + length) of the text to out, which has room for them.
+    void copyRange(int32_t position, int32_t length, char *out) const;
     // The text as two contiguous pieces, one after the other, valid until the next change: searches
     // read them in place instead of copying the whole text.
     std::pair<std::string_view, std::string_view> pieces() const;
@@ -71,6 +73,7 @@ public:
     // without the empty line after a final CR LF.
     int32_t lineCount() const;
     std::string line(int32_t index) const; // at most MaxLineLength characters
+    std::string fullLine(int32_t index) const; // the same line of the line list, however long
 
     // Document lines: separated by CR LF only, always at least one (possibly empty) line.
     int32_t documentLineCount() const;
@@ -90,6 +93,8 @@ public:
     void append(std::string_view text);
     void load(const std::string &path);
     void save(const std::string &path) const;
+    // The same bytes without flushing them to the disk: for scratch copies rewritten all the time.
+    void saveWithoutSync(const std::string &path) const;
 
     // User operations: each is one step in the undo record ---------------------------------------
     // Typed text replaces the selection; consecutive typing at the caret extends one step.
@@ -105,6 +110,8 @@ public:
     void addObserver(TextModelObserver *observer);
     void removeObserver(TextModelObserver *observer);
     void setDisplayRows(const DisplayRows *rows) { m_displayRows = rows; }
+    // Forgets the undo step without touching the text (the view was rebuilt); no notification.
+    void emptyUndo() { setUndo({}); }
 
 private:
     friend class TextModelObserver;
@@ -120,10 +127,17 @@ private:
         std::string inserted;
     };
 
-    void replaceRange(int32_t position, int32_t removedLength, std::string_view inserted);
+    // Replaces the bytes and tells the observers. Either everything is done, or, when the model cannot
+    // get the room or an observer fails, the model and the observers are left as they were and the
+    // error is passed on. removed, when the caller has them, are the bytes being replaced.
+    void replaceRange(int32_t position, int32_t removedLength, std::string_view inserted,
+        const std::string *removed = nullptr);
     void replaceWhole(std::string_view text);
     void adoptText(std::unique_ptr<GapBuffer> text);
-    void tellReplaced(int32_t position, int32_t removedLength, int32_t insertedLength);
+    // Brings the line index and the observers up to date with a change already in the buffer;
+    // should an observer fail, takeBack puts the buffer back and everything follows it.
+    void tellReplaced(int32_t position, int32_t removedLength, int32_t insertedLength,
+        const std::function<void()> &takeBack);
     void userReplace(int32_t position, int32_t removedLength, std::string_view inserted, UndoStep::Kind kind);
     void notifySelection(bool scroll);
     void notifyChange();

@@ -26,6 +26,7 @@ expected_files() {
     local p=${1#/}
     {
         echo "$p/bin/tagsmith"
+        echo "$p/lib/tagsmith/tagsmith_webbrowser.so"
         echo "$p/share/applications/tagsmith.desktop"
         echo "$p/share/metainfo/com.orvane.tagsmith.metainfo.xml"
         echo "$p/share/man/man1/tagsmith.1"

@@ -130,9 +130,10 @@ void TestFileCommands::confirmationBoxAnswers()
             box->close();
             return;
         }
-        QTest::keyClick(box, Qt::Key(key), key == Qt::Key_N ? Qt::AltModifier : Qt::NoModifier);
-        if (box->isVisible() && key == Qt::Key_N)
-            box->button(QMessageBox::No)->click();
+        // The key alone must answer ("&No" takes N); a key that does nothing leaves the box to be
+        // closed, which answers Cancel and fails the row.
+        QTest::keyClick(box, Qt::Key(key));
+        QTimer::singleShot(2000, box, [box] { box->reject(); });
     });
     const auto answer = real.askYesNoCancel("Do you want to save the current file?");
     QCOMPARE(int(answer), expected);

@@ -304,17 +304,27 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
     }
 
     LineSegments &segments = m_display->segments();
-    const LineSegments::Region region
-        = segments.region(*m_model, position, removedLength, insertedLength, start, end);
-    const int64_t viewStart = send(SCI_POSITIONFROMLINE, segments.viewRow(*m_model, region.from));
-    const int64_t oldDocumentLines = send(SCI_GETLINECOUNT) - segments.count();
-    const int64_t lineDelta = int64_t(m_model->documentLineCount()) - oldDocumentLines;
-    const int64_t oldEndRow
-        = m_model->lineFromPosition(region.to) - lineDelta + segments.breaksBefore(region.oldTo);
-    const int64_t viewEnd = send(SCI_GETLINEENDPOSITION, oldEndRow)
-        - (region.toIsBreak ? DisplayText::ContinuationMarkLength : 0);
-    segments.update(*m_model, region);
-    pushView(region.from, region.to, viewStart, viewEnd);
+    try {
+        const LineSegments::Region region
+            = segments.region(*m_model, position, removedLength, insertedLength, start, end);
+        const int64_t viewStart = send(SCI_POSITIONFROMLINE, segments.viewRow(*m_model, region.from));
+        const int64_t oldDocumentLines = send(SCI_GETLINECOUNT) - segments.count();
+        const int64_t lineDelta = int64_t(m_model->documentLineCount()) - oldDocumentLines;
+        const int64_t oldEndRow
+            = m_model->lineFromPosition(region.to) - lineDelta + segments.breaksBefore(region.oldTo);
+        const int64_t viewEnd = send(SCI_GETLINEENDPOSITION, oldEndRow)
+            - (region.toIsBreak ? DisplayText::ContinuationMarkLength : 0);
+        segments.update(*m_model, region);
+        pushView(region.from, region.to, viewStart, viewEnd);
+    } catch (const std::bad_alloc &) {
+        // The breaks or the view may be behind the model now; it takes its change back and the view
+        // is shown afresh.
+        m_broken = true;
+        throw EditorError("Text exceeds memo capacity");
+    } catch (...) {
+        m_broken = true;
+        throw;
+    }
 
     if (QAccessible::isActive()) {
         // Each model byte is one character of the view, so model offsets are accessible offsets; the

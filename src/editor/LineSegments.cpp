@@ -112,24 +112,27 @@ LineSegments::Region LineSegments::region(const TextModel &model, int32_t positi
 
 void LineSegments::update(const TextModel &model, const Region &region)
 {
+    // Everything that can fail to allocate comes first, so a failure leaves the breaks as they were.
+    std::vector<int32_t> fresh;
+    cut(model, region.from, region.to, fresh);
     auto first = std::upper_bound(m_breaks.begin(), m_breaks.end(), region.from);
     auto last = std::lower_bound(m_breaks.begin(), m_breaks.end(), region.oldTo);
     if (first > last)
         first = last;
-    const int32_t delta = region.to - region.oldTo;
-    if (delta != 0) {
-        for (auto it = last; it != m_breaks.end(); ++it)
-            *it += delta;
-    }
-    std::vector<int32_t> fresh;
-    cut(model, region.from, region.to, fresh);
     const auto at = first - m_breaks.begin();
     const auto dropped = last - first;
+    const auto end = last - m_breaks.begin();
+    m_breaks.reserve(m_breaks.size() - size_t(dropped) + fresh.size());
+    const int32_t delta = region.to - region.oldTo;
+    if (delta != 0) {
+        for (auto it = m_breaks.begin() + end; it != m_breaks.end(); ++it)
+            *it += delta;
+    }
     if (size_t(dropped) == fresh.size()) {
-        std::copy(fresh.begin(), fresh.end(), first);
+        std::copy(fresh.begin(), fresh.end(), m_breaks.begin() + at);
         return;
     }
-    m_breaks.erase(first, last);
+    m_breaks.erase(m_breaks.begin() + at, m_breaks.begin() + end);
     m_breaks.insert(m_breaks.begin() + at, fresh.begin(), fresh.end());
 }
 

@@ -114,28 +114,46 @@ void TestViewModel::cleanup()
 
 bool TestViewModel::viewMatchesModel(QString *why)
 {
+    // The view may cut long lines into rows, each ending in a continuation mark and an LF of its own;
+    // without those the view must show exactly the model.
     const DisplayText display(model(), *code()->codec());
     const std::string expected = display.utf8(0, model().length());
     // By pointer and length: the text may hold zero bytes.
     const auto *bytes
         = reinterpret_cast<const char *>(code()->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    const std::string shown(bytes, size_t(code()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+    const std::string_view view(bytes, size_t(code()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+    const std::string_view continuation = "\xE2\x86\xB5\n";
+    std::string shown;
+    std::vector<long> continuations; // where each starts in the view
+    for (size_t i = 0; i < view.size();) {
+        if (view.substr(i, continuation.size()) == continuation) {
+            continuations.push_back(long(i));
+            i += continuation.size();
+        } else {
+            shown.push_back(view[i++]);
+        }
+    }
     if (shown != expected) {
         *why = QString("view text differs: %1 bytes shown, %2 expected")
                    .arg(shown.size())
                    .arg(expected.size());
         return false;
     }
-    if (code()->lines() != model().documentLineCount()) {
+    if (code()->lines() - int(continuations.size()) != model().documentLineCount()) {
         *why = QString("%1 lines shown, model has %2").arg(code()->lines()).arg(model().documentLineCount());
         return false;
     }
-    const auto viewOf = [&](int32_t position) {
-        const int line = model().lineFromPosition(position);
-        return long(display.viewPosition(position, code()->positionFromLineIndex(line, 0)));
+    // Positions in the view without its continuations.
+    const auto withoutContinuations = [&](long position) {
+        const auto before = std::lower_bound(continuations.begin(), continuations.end(), position);
+        return position - long(before - continuations.begin()) * long(continuation.size());
     };
-    const long start = code()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-    const long end = code()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const auto viewOf = [&](int32_t position) {
+        const int32_t lineStart = model().lineStart(model().lineFromPosition(position));
+        return long(display.viewPosition(position, display.utf8Length(0, lineStart)));
+    };
+    const long start = withoutContinuations(code()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    const long end = withoutContinuations(code()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
     if (start != viewOf(model().selStart()) || end != viewOf(model().selStart() + model().selLength())) {
         *why = QString("view selects %1-%2, model %3+%4")
                    .arg(start)

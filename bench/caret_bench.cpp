@@ -10,23 +10,14 @@
 #include <ctime>
 #include <vector>
 
+#include "BenchDocument.h"
 #include "CodeEditor.h"
 #include "MAIN.h"
 
 using namespace tagsmith;
+using namespace tagsmith::bench;
 
 namespace {
-
-std::string makeDocument(size_t targetBytes)
-{
-    std::string text;
-    text.reserve(targetBytes + 128);
-    const std::string line
-        = "<p class=\"x\">Merhaba d\xFCnya \xFE\xF0\xFD\xDD \xC7 some more text here</p>\r\n";
-    while (text.size() < targetBytes)
-        text += line;
-    return text;
-}
 
 double cpuMs()
 {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchDocument.h"
 #include "CodeEditor.h"
 #include "Dialogs.h"
 #include "FindDialog.h"
@@ -18,6 +19,7 @@
 #include "ReplaceDialog.h"
 
 using namespace tagsmith;
+using tagsmith::bench::medianMs;
 
 namespace {
 
@@ -35,12 +37,6 @@ std::string makeDocument(size_t targetBytes)
     return text;
 }
 
-double medianMs(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Answers nothing and counts the messages, so a search that fails shows in the figures.
 class SilentDialogs : public Dialogs
 {
@@ -53,6 +49,10 @@ public:
     {
         std::printf("information: %s\n", qPrintable(message));
     }
+    bool showPrintDialog(QPrinter &) override { return false; }
+    bool showPageSetupDialog(QPrinter &) override { return false; }
+    std::optional<QColor> chooseColor(const QColor &) override { return {}; }
+    std::optional<EditorFont> chooseFont(const EditorFont &) override { return {}; }
 };
 
 double timeMs(const std::function<void()> &work)
@@ -156,7 +156,8 @@ int main(int argc, char **argv)
         form.ReplaceDialog1ReplaceAll();
         paint();
     });
-    std::printf("Replace All of \"text\" by \"words\" (%zu occurrences, view, paint): %.0f ms (%.2f x load)\n",
+    std::printf(
+        "Replace All of \"text\" by \"words\" (%zu occurrences, view, paint): %.0f ms (%.2f x load)\n",
         size_t(std::count(doc.begin(), doc.end(), '\n')) - 1, replaceAll, replaceAll / loadMs);
     form.state().clearMark();
     return 0;

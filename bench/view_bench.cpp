@@ -11,32 +11,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchDocument.h"
 #include "CodeEditor.h"
 #include "MAIN.h"
 #include "TextCodec.h"
 
 using namespace tagsmith;
-
-namespace {
-
-std::string makeDocument(size_t targetBytes)
-{
-    std::string text;
-    text.reserve(targetBytes + 128);
-    const std::string line
-        = "<p class=\"x\">Merhaba d\xFCnya \xFE\xF0\xFD\xDD \xC7 some more text here</p>\r\n";
-    while (text.size() < targetBytes)
-        text += line;
-    return text;
-}
-
-double medianMs(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
+using namespace tagsmith::bench;
 
 int main(int argc, char **argv)
 {

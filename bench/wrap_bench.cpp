@@ -11,31 +11,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchDocument.h"
 #include "CodeEditor.h"
 #include "MAIN.h"
 #include "SettingsLocation.h"
 
 using namespace tagsmith;
+using namespace tagsmith::bench;
 
 namespace {
-
-// The same document as the view bench.
-std::string makeDocument(size_t targetBytes)
-{
-    std::string text;
-    text.reserve(targetBytes + 128);
-    const std::string line
-        = "<p class=\"x\">Merhaba d\xFCnya \xFE\xF0\xFD\xDD \xC7 some more text here</p>\r\n";
-    while (text.size() < targetBytes)
-        text += line;
-    return text;
-}
-
-double medianMs(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double typeOne(TAppForm &form)
 {

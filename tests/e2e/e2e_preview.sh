@@ -12,23 +12,7 @@ export QT_QPA_PLATFORM=xcb
 export HOME="$out/home"
 cd "$out/home"
 
-display=""
-for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/xvfb.sh" 141 190
 shot() { import -window root "$out/$1.png" 2>/dev/null || echo "(no screenshot: $1)"; }
 children() { ps --ppid "$app_pid" -o comm= | tr '\n' ' '; }
 

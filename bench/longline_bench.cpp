@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "BenchDocument.h"
 #include "CodeEditor.h"
 #include "MAIN.h"
 
@@ -20,13 +21,13 @@ namespace {
 // A page of ordinary lines; with oneLine, each CR LF becomes two spaces, so both pages have one size.
 std::string makePage(size_t targetBytes, bool oneLine)
 {
-    std::string text;
-    text.reserve(targetBytes + 128);
-    const std::string line = oneLine
-        ? "<p class=\"x\">Merhaba d\xFCnya \xFE\xF0\xFD\xDD \xC7 some more text here</p>  "
-        : "<p class=\"x\">Merhaba d\xFCnya \xFE\xF0\xFD\xDD \xC7 some more text here</p>\r\n";
-    while (text.size() < targetBytes)
-        text += line;
+    std::string text = bench::makeDocument(targetBytes);
+    if (oneLine) {
+        for (char &c : text) {
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        }
+    }
     return text;
 }
 
@@ -55,11 +56,7 @@ struct Timings
         cpu.push_back(c);
         wall.push_back(w);
     }
-    static double median(std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
+    static double median(const std::vector<double> &v) { return bench::medianMs(v); }
     static double max(const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); }
     QString show() const
     {

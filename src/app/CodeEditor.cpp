@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QResizeEvent>
 #include <cmath>
 #include <new>
@@ -64,6 +65,43 @@ QString clipboardFromDocument(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
+
+// The selection as X11's primary selection or a drag offers it, read from the model when a program asks
+// for it: claiming it happens on every change of the selection, and a large selection would otherwise
+// be converted each time. An empty selection by then gives the range selected at the claim.
+class SelectionMimeData : public QMimeData
+{
+public:
+    SelectionMimeData(const CodeEditor *editor, int32_t start, int32_t end)
+        : m_editor(editor)
+        , m_start(start)
+        , m_end(end)
+    { }
+
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString &mimeType) const override { return mimeType == QLatin1String("text/plain"); }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType) const override
+    {
+        if (mimeType != QLatin1String("text/plain") || !m_editor || !m_editor->model())
+            return {};
+        const QString current = m_editor->selectionForClipboard();
+        if (!current.isEmpty())
+            return current;
+        const TextModel &model = *m_editor->model();
+        const int32_t start = std::min(m_start, model.length());
+        const int32_t end = std::min(m_end, model.length());
+        std::string utf8;
+        m_editor->codec()->appendUtf8(utf8, model.textRange(start, end - start));
+        return clipboardFromDocument(QString::fromStdString(utf8));
+    }
+
+private:
+    QPointer<const CodeEditor> m_editor;
+    int32_t m_start;
+    int32_t m_end;
+};
 
 } // namespace
 
@@ -420,8 +458,9 @@ void CodeEditor::selectionSet(bool scrollToCaret)
         ? viewPositionOf(m_model->selStart() + m_model->selLength(), true)
         : anchor;
     m_pushing = true;
-    send(SCI_SETANCHOR, anchor);
-    send(SCI_SETCURRENTPOS, caret);
+    // In one step: setting the anchor and then the caret would select, for a moment, everything between
+    // the old caret and the new anchor, and Scintilla offers each selection it sets to other programs.
+    send(SCI_SETSELECTION, caret, anchor);
     send(SCI_CHOOSECARETX);
     if (scrollToCaret)
         send(SCI_SCROLLCARET);
@@ -464,6 +503,27 @@ void CodeEditor::cutToClipboard()
         return;
     copyToClipboard();
     m_model->cut();
+}
+
+QString CodeEditor::selectionForClipboard() const
+{
+    if (!m_model)
+        return {};
+    const int32_t start = modelPositionOf(send(SCI_GETSELECTIONSTART));
+    const int32_t end = modelPositionOf(send(SCI_GETSELECTIONEND));
+    if (end <= start)
+        return {};
+    std::string utf8;
+    m_codec->appendUtf8(utf8, m_model->textRange(start, end - start));
+    return clipboardFromDocument(QString::fromStdString(utf8));
+}
+
+QMimeData *CodeEditor::toMimeData(const QByteArray &, bool) const
+{
+    if (!m_model)
+        return new QMimeData;
+    return new SelectionMimeData(this, modelPositionOf(send(SCI_GETSELECTIONSTART)),
+        modelPositionOf(send(SCI_GETSELECTIONEND)));
 }
 
 void CodeEditor::copyToClipboard() const

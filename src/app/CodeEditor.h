@@ -48,6 +48,8 @@ public:
     int32_t caretOffset() const;
     QRect characterRect(int32_t offset) const;
     int32_t offsetAt(QPoint point) const;
+    // The model's text of the view's selection, as the clipboard takes it; empty when none.
+    QString selectionForClipboard() const;
 
     // Sets the editor font from a pixel height, which Scintilla takes as points.
     void setPixelFont(QFont font, int pixelSize);
@@ -95,6 +97,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    // What Scintilla offers other programs as the selection (X11's primary selection, a drag): the
+    // model's bytes of the selected range, converted only when asked for. The view's own bytes would
+    // carry its symbols for lone CR and LF and the marks where long lines are cut.
+    QMimeData *toMimeData(const QByteArray &viewText, bool rectangular) const override;
 
 private:
     void useNewDocument(bool styleBytes);

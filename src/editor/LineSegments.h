@@ -18,10 +18,12 @@ class TextModel;
 class LineSegments
 {
 public:
-    // Measured on a 20 MB one-line page: painting a screen of rows costs about 0.8 us per character of
-    // the rows shown, whole rows being laid out however little of them is visible; 1000 keeps Page Down
-    // and Ctrl+End at half the cost of 2000 while a row still spans several screens' width.
-    static constexpr int32_t DefaultMaxLength = 1000;
+    // Measured on a 20 MB one-line page under X11: the editor component lays out every row it shows in
+    // whole, at about 0.35 us a character, however little of the row is visible, so a fresh screen
+    // (Page Down) costs in proportion to the row length: 4.6 ms at 150 characters, 5.9 at 200, 6.7 at
+    // 300, 15 at 1000, 21 at 1500, against 2.3 ms for a page of ordinary lines. Rows of about a window's
+    // width keep every keystroke with its repaint under 5 ms and need little sideways scrolling.
+    static constexpr int32_t DefaultMaxLength = 150;
 
     explicit LineSegments(int32_t maxLength = DefaultMaxLength)
         : m_maxLength(maxLength)

@@ -141,6 +141,7 @@ private slots:
     void pasteAndUndoAcrossRows();
     void savedLongLineHoldsTheModelBytes();
     void textToolsAcrossRows();
+    void wordWrapCountsEachCutRowsWrappedRows();
 
 private:
     // Checks that the view shows exactly the model, cut into short rows, with the model's selection.
@@ -566,3 +567,35 @@ void TestLongLines::textToolsAcrossRows()
 
 QTEST_MAIN(TestLongLines)
 #include "tst_longlines.moc"
+
+void TestLongLines::wordWrapCountsEachCutRowsWrappedRows()
+{
+    // A line of three cut rows between two short lines; wrapped in a narrow window, every cut row takes
+    // several displayed rows. The line list holds the displayed rows, whose bytes together are the
+    // model's lines without their CR LF, and no continuation mark.
+    std::string line;
+    for (int i = 0; line.size() < size_t(Limit) * 5 / 2; ++i)
+        line += "word" + std::to_string(i) + (i % 7 == 0 ? "\xFD\r" : " ");
+    model().assignText("first\r\n" + line + "\r\nlast");
+    QCOMPARE(readView(viewText()).breaks.size(), size_t(2));
+    m_form->resize(400, 600);
+    code()->setWordWrap(true, CodeEditor::ScrollBars::Vertical);
+    code()->finishWrapping();
+
+    const int32_t rows = model().lineCount();
+    QVERIFY2(rows > 2 + 3 * 2, qPrintable(QString::number(rows)));
+    std::string joined;
+    for (int32_t i = 0; i < rows; ++i) {
+        const std::string row = model().line(i);
+        QVERIFY2(!row.empty(), qPrintable(QString("row %1 is empty").arg(i)));
+        joined += row;
+    }
+    QCOMPARE(joined == "first" + line + "last", true);
+
+    // Typing at the end of the long line moves no row of the short lines.
+    model().setSelStart(int32_t(std::string("first\r\n").size() + line.size()));
+    QTest::keyClicks(code(), "xyz");
+    QCOMPARE(model().line(0), std::string("first"));
+    QCOMPARE(model().line(model().lineCount() - 1), std::string("last"));
+    verifyView();
+}

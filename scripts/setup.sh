@@ -9,7 +9,7 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqs
           qt6-webengine-dev libgl-dev fonts-dejavu-core qt6-qpa-plugins)
 if [ "$mode" = test ]; then
     packages+=(xvfb xdotool x11-utils imagemagick desktop-file-utils appstream man-db librsvg2-bin
-              poppler-utils)
+              poppler-utils xclip)
 fi
 
 missing=()

@@ -458,9 +458,11 @@ void CodeEditor::selectionSet(bool scrollToCaret)
         ? viewPositionOf(m_model->selStart() + m_model->selLength(), true)
         : anchor;
     m_pushing = true;
-    // In one step: setting the anchor and then the caret would select, for a moment, everything between
-    // the old caret and the new anchor, and Scintilla offers each selection it sets to other programs.
+    // Setting the anchor on its own would select, for a moment, everything between the old caret and the
+    // new anchor, and Scintilla offers each selection it claims to other programs: set both quietly, then
+    // the caret once more so that only the final selection is claimed (QScintilla learns of it there).
     send(SCI_SETSELECTION, caret, anchor);
+    send(SCI_SETCURRENTPOS, caret);
     send(SCI_CHOOSECARETX);
     if (scrollToCaret)
         send(SCI_SCROLLCARET);

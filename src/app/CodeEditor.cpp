@@ -524,8 +524,8 @@ QMimeData *CodeEditor::toMimeData(const QByteArray &, bool) const
 {
     if (!m_model)
         return new QMimeData;
-    return new SelectionMimeData(this, modelPositionOf(send(SCI_GETSELECTIONSTART)),
-        modelPositionOf(send(SCI_GETSELECTIONEND)));
+    return new SelectionMimeData(
+        this, modelPositionOf(send(SCI_GETSELECTIONSTART)), modelPositionOf(send(SCI_GETSELECTIONEND)));
 }
 
 void CodeEditor::copyToClipboard() const

@@ -131,25 +131,21 @@ int32_t DisplayText::modelPositionInRow(
     const int32_t limit = continued                  ? row.end
         : row.line + 1 < m_model.documentLineCount() ? m_model.lineStart(row.line + 1)
                                                      : m_model.length();
-    int32_t position = row.start;
-    int64_t view = viewRowStart;
-    while (position < limit) {
-        const int width = byteLength(position);
-        if (view + width > viewPosition)
-            break;
-        view += width;
-        ++position;
-    }
-    return position;
+    return walk(row.start, limit, viewRowStart, viewPosition);
 }
 
 int32_t DisplayText::modelPosition(int32_t line, int64_t viewLineStart, int64_t viewPosition) const
 {
-    int32_t position = m_model.lineStart(line);
     // The line's CR LF is part of the walk, so a position between CR and LF maps back to itself.
     const int32_t limit
         = line + 1 < m_model.documentLineCount() ? m_model.lineStart(line + 1) : m_model.length();
-    int64_t view = viewLineStart;
+    return walk(m_model.lineStart(line), limit, viewLineStart, viewPosition);
+}
+
+int32_t DisplayText::walk(int32_t position, int32_t limit, int64_t view, int64_t viewPosition) const
+{
+    // Model offsets from position (at view position `view`) up to limit, until the next one would pass
+    // viewPosition.
     while (position < limit) {
         const int width = byteLength(position);
         if (view + width > viewPosition)

@@ -51,6 +51,7 @@ public:
 
 private:
     int byteLength(int32_t position) const;
+    int32_t walk(int32_t position, int32_t limit, int64_t view, int64_t viewPosition) const;
     void appendUtf8(std::string &out, int32_t position, int32_t length) const;
     int64_t plainUtf8Length(int32_t position, int32_t length) const;
 

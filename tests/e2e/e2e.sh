@@ -5,8 +5,6 @@ set -euo pipefail
 app=$1
 out=$2
 rm -rf "$out" && mkdir -p "$out"
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
 
 . "$(dirname "$0")/xvfb.sh" 90 140
 
@@ -34,7 +32,6 @@ wait_for_content() {
     return 1
 }
 
-shot() { import -window root "$out/$1.png" 2>/dev/null || echo "(no screenshot: $1)"; }
 
 # 1. No file: the template, typed text, Ctrl+S through the real save dialog.
 start "Noname - Tagsmith"

@@ -5,11 +5,8 @@ set -euo pipefail
 app=$1
 out=$2
 rm -rf "$out" && mkdir -p "$out"
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
 
 . "$(dirname "$0")/xvfb.sh" 141 190
-shot() { import -window root "$out/$1.png" 2>/dev/null || echo "(no screenshot: $1)"; }
 
 # Waits until no visible window has the given title.
 wait_gone() {

@@ -6,11 +6,8 @@ set -euo pipefail
 app=$1
 out=$2
 rm -rf "$out" && mkdir -p "$out"
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
 
 . "$(dirname "$0")/xvfb.sh" 141 199
-shot() { import -window root "$out/$1.png" 2>/dev/null || echo "(no screenshot: $1)"; }
 
 # Waits for a visible window whose name matches the pattern; sets $win.
 wait_window() {

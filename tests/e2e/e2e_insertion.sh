@@ -7,11 +7,8 @@ set -euo pipefail
 app=$1
 out=$2
 rm -rf "$out" && mkdir -p "$out"
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
 
 . "$(dirname "$0")/xvfb.sh" 141 190
-shot() { import -window root "$out/$1.png" 2>/dev/null || echo "(no screenshot: $1)"; }
 
 # Waits up to ten seconds for a file to hold exactly the expected bytes.
 wait_for_content() {

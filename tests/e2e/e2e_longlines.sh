@@ -7,11 +7,8 @@ set -euo pipefail
 app=$1
 out=$2
 rm -rf "$out" && mkdir -p "$out"
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
 
 . "$(dirname "$0")/xvfb.sh" 251 299
-shot() { import -window root "$out/$1.png" 2>/dev/null || echo "(no screenshot: $1)"; }
 
 wait_for_file() {
     for _ in $(seq 100); do [ -s "$1" ] && [ "$(stat -c %Y "$1")" -ge "$2" ] && return 0; sleep 0.1; done

@@ -6,14 +6,11 @@ set -euo pipefail
 app=$(realpath "$1")
 out=$2
 rm -rf "$out" && mkdir -p "$out/home"
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
 # The print dialog proposes print.pdf in the working folder.
 export HOME="$out/home"
 cd "$out/home"
 
 . "$(dirname "$0")/xvfb.sh" 141 190
-shot() { import -window root "$out/$1.png" 2>/dev/null || echo "(no screenshot: $1)"; }
 children() { ps --ppid "$app_pid" -o comm= | tr '\n' ' '; }
 
 # Waits up to ten seconds for a file to hold exactly the expected bytes.

@@ -6,8 +6,6 @@ set -euo pipefail
 app=$1
 out=$2
 rm -rf "$out" && mkdir -p "$out"
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
 
 . "$(dirname "$0")/xvfb.sh" 141 190
 
@@ -35,7 +33,6 @@ wait_for_content() {
     return 1
 }
 
-shot() { import -window root "$out/$1.png" 2>/dev/null || echo "(no screenshot: $1)"; }
 
 # 1. Lower case of a 4 MB document from the Extra! menu by the keyboard, with "123" typed right behind the
 # command: the conversion is whole, and the typing lands afterwards at the caret it left at the start.

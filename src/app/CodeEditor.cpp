@@ -219,7 +219,7 @@ void CodeEditor::attach(TextModel *model, const TextCodec *codec)
     m_model = model;
     m_codec = codec;
     m_display = std::make_unique<DisplayText>(*model, *codec);
-    m_display->segments() = LineSegments(m_rowLimit);
+    m_display->segments() = LineSegments(rowLimit());
     fitLineHeightToLetters();
     model->addObserver(this);
     model->setDisplayRows(m_wrapRows.get());
@@ -233,6 +233,11 @@ void CodeEditor::setRowLimit(int32_t characters)
     m_rowLimit = characters;
     if (m_model)
         attach(m_model, m_codec);
+}
+
+int32_t CodeEditor::rowLimit() const
+{
+    return m_wrapRows ? std::max(m_rowLimit, WrappedRowLimit) : m_rowLimit;
 }
 
 void CodeEditor::setPixelFont(QFont font, int pixelSize)
@@ -267,7 +272,7 @@ void CodeEditor::rebuildFromModel()
 {
     m_broken = false;
     useNewDocument(hasStyleBytes());
-    m_display->segments() = LineSegments(m_rowLimit);
+    m_display->segments() = LineSegments(rowLimit());
     textReplaced(0, 0, m_model->length());
     selectionSet(true);
 }
@@ -827,11 +832,23 @@ void CodeEditor::setWordWrap(bool on, ScrollBars bars)
     // a large text itself.
     send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     send(SCI_SETWRAPMODE, on ? SC_WRAP_WORD : SC_WRAP_NONE);
+    const int32_t oldRowLimit = rowLimit();
     if (on && !m_wrapRows)
         m_wrapRows = std::make_unique<WrappedRows>(*this);
     else if (!on)
         m_wrapRows.reset();
     if (m_model) {
+        // Long lines are cut again for the other mode's row length.
+        if (rowLimit() != oldRowLimit) {
+            bool cut = false;
+            const int32_t shorter = std::min(rowLimit(), oldRowLimit);
+            for (int32_t line = 0; line < m_model->documentLineCount() && !cut; ++line)
+                cut = m_model->lineEnd(line) - m_model->lineStart(line) > shorter;
+            if (cut)
+                rebuildFromModel();
+            else
+                m_display->segments() = LineSegments(rowLimit());
+        }
         m_model->setDisplayRows(m_wrapRows.get());
         // The edit control is rebuilt for a new wrap mode, and its undo step goes with it.
         m_model->emptyUndo();

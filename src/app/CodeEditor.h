@@ -25,8 +25,12 @@ public:
     // Stops showing the model; the window calls this before the model goes away.
     void detach();
     TextModel *model() const { return m_model; }
-    // The longest row the view shows; a longer line is cut into rows that continue one another.
+    // The longest row the view shows; a longer line is cut into rows that continue one another. While
+    // wrapping, rows may be longer (WrappedRowLimit): they wrap at the window's width anyway, and a
+    // row's last wrapped piece is short.
     void setRowLimit(int32_t characters);
+    int32_t rowLimit() const;
+    static constexpr int32_t WrappedRowLimit = 1000;
     const TextCodec *codec() const { return m_codec; }
 
     // The actions offered by the context menu, in order; a null entry is a separator.

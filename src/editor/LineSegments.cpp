@@ -144,8 +144,9 @@ void LineSegments::reset(const TextModel &model)
 
 void LineSegments::cut(const TextModel &model, int32_t from, int32_t to, std::vector<int32_t> &out) const
 {
-    // Each line's part in [from, to) is cut into equal rows, so a row has room to grow before it is cut
-    // again.
+    // Each line's part in [from, to) longer than maxLength is cut into equal rows of at most three
+    // quarters of it, so a row has room to grow before it is cut again.
+    const int64_t target = std::max<int64_t>(1, int64_t(m_maxLength) * 3 / 4);
     const int32_t lines = model.documentLineCount();
     for (int32_t line = model.lineFromPosition(from); line < lines; ++line) {
         const int32_t lineStart = model.lineStart(line);
@@ -155,7 +156,7 @@ void LineSegments::cut(const TextModel &model, int32_t from, int32_t to, std::ve
         const int32_t b = std::min(to, model.lineEnd(line));
         const int64_t length = int64_t(b) - a;
         if (length > m_maxLength) {
-            const int64_t rows = (length + m_maxLength - 1) / m_maxLength;
+            const int64_t rows = (length + target - 1) / target;
             for (int64_t i = 1; i < rows; ++i)
                 out.push_back(a + static_cast<int32_t>(length * i / rows));
         }

@@ -107,8 +107,8 @@ void TestLineSegments::rowsAndOffsetsMapBothWays()
     model.assignText("short\r\n" + std::string(25, 'x') + "\r\n\r\n" + std::string(12, 'y'));
     LineSegments segments(10);
     segments.reset(model);
-    // Rows: "short" | 9 x | 8 x | 8 x | "" | 6 y | 6 y
-    QCOMPARE(segments.count(), 3);
+    // Rows of at most 7 (three quarters of the limit): "short" | 6 x | 6 x | 6 x | 7 x | "" | 6 y | 6 y
+    QCOMPARE(segments.count(), 4);
     for (int32_t position = 0; position <= model.length(); ++position) {
         const int32_t row = segments.viewRow(model, position);
         const LineSegments::Row r = segments.row(model, row);
@@ -116,34 +116,35 @@ void TestLineSegments::rowsAndOffsetsMapBothWays()
         QVERIFY(position <= model.lineEnd(r.line) + 2);
         QCOMPARE(r.line, model.lineFromPosition(position));
     }
-    QCOMPARE(segments.row(model, 2).start, 7 + 8);
-    QCOMPARE(segments.row(model, 2).end, 7 + 16);
-    QCOMPARE(segments.row(model, 4).line, 2);
-    QCOMPARE(segments.row(model, 6).start, model.length() - 6);
-    QCOMPARE(segments.row(model, 6).end, model.length());
+    QCOMPARE(segments.row(model, 2).start, 7 + 6);
+    QCOMPARE(segments.row(model, 2).end, 7 + 12);
+    QCOMPARE(segments.row(model, 5).line, 2);
+    QCOMPARE(segments.row(model, 7).start, model.length() - 6);
+    QCOMPARE(segments.row(model, 7).end, model.length());
 }
 
 void TestLineSegments::editsCutOnlyTheirOwnRows()
 {
     TextModel model;
-    model.assignText(std::string(36, 'a'));
+    model.assignText(std::string(28, 'a'));
     LineSegments segments(10);
     Follower follower(segments, model);
     segments.reset(model);
     model.addObserver(&follower);
-    QCOMPARE(segments.breaks(), (std::vector<int32_t> {9, 18, 27}));
+    // Rows of at most three quarters of the limit, so each has room to grow.
+    QCOMPARE(segments.breaks(), (std::vector<int32_t> {7, 14, 21}));
 
-    model.setSelStart(25);
+    model.setSelStart(15);
     model.typeText("b"); // the row has room: only the later breaks move
-    QCOMPARE(segments.breaks(), (std::vector<int32_t> {9, 18, 28}));
-    model.typeText("cccccccccc"); // the row outgrows the limit and is cut in two
-    QCOMPARE(segments.breaks(), (std::vector<int32_t> {9, 18, 28, 38}));
-    model.setSelStart(10);
-    model.setSelLength(8);
+    QCOMPARE(segments.breaks(), (std::vector<int32_t> {7, 14, 22}));
+    model.typeText("ccc"); // the row outgrows the limit and is cut in two
+    QCOMPARE(segments.breaks(), (std::vector<int32_t> {7, 14, 19, 25}));
+    model.setSelStart(8);
+    model.setSelLength(6);
     model.deleteSelection(); // a stub of one joins the row before it
-    QCOMPARE(segments.breaks(), (std::vector<int32_t> {10, 20, 30}));
+    QCOMPARE(segments.breaks(), (std::vector<int32_t> {8, 13, 19}));
     model.setSelStart(0);
-    model.setSelLength(35);
+    model.setSelLength(20);
     model.deleteSelection(); // the line fits in one row again
     QCOMPARE(segments.breaks(), std::vector<int32_t> {});
     model.removeObserver(&follower);

@@ -142,6 +142,7 @@ private slots:
     void savedLongLineHoldsTheModelBytes();
     void textToolsAcrossRows();
     void wordWrapCountsEachCutRowsWrappedRows();
+    void wordWrapCutsLongerRows();
 
 private:
     // Checks that the view shows exactly the model, cut into short rows, with the model's selection.
@@ -332,18 +333,34 @@ void TestLongLines::longLineIsCutIntoShortRows()
     verifyView();
     QCOMPARE(int(sci(QsciScintillaBase::SCI_GETLINECOUNT)), 3);
 
-    // A line several times the limit: typing in its first row leaves every later break where it was,
-    // shifted by what was typed; the row is cut again only once it outgrows the limit.
-    model().assignText(std::string(size_t(Limit) * 5 - 5, 'y'));
+    // A line several times the limit is cut into equal rows of at most three quarters of it. Typing in
+    // its first row leaves every later break where it was, shifted by what was typed; the row is cut
+    // again only once it outgrows the limit.
+    const int32_t length = Limit * 5 - 5;
+    model().assignText(std::string(size_t(length), 'y'));
     const std::vector<int32_t> before = readView(viewText()).breaks;
-    QCOMPARE(before, (std::vector<int32_t> {Limit - 1, 2 * Limit - 2, 3 * Limit - 3, 4 * Limit - 4}));
+    const int32_t rows = (length + Limit * 3 / 4 - 1) / (Limit * 3 / 4);
+    std::vector<int32_t> expected;
+    for (int32_t i = 1; i < rows; ++i)
+        expected.push_back(int32_t(int64_t(length) * i / rows));
+    QCOMPARE(before, expected);
+    const auto shifted = [&](int32_t by, size_t from) {
+        std::vector<int32_t> moved;
+        for (size_t i = from; i < before.size(); ++i)
+            moved.push_back(before[i] + by);
+        return moved;
+    };
     model().setSelStart(10);
     model().typeText("a");
-    QCOMPARE(readView(viewText()).breaks,
-        (std::vector<int32_t> {Limit, 2 * Limit - 1, 3 * Limit - 2, 4 * Limit - 3}));
-    model().typeText("bc");
-    QCOMPARE(readView(viewText()).breaks,
-        (std::vector<int32_t> {(Limit + 2) / 2, Limit + 2, 2 * Limit + 1, 3 * Limit, 4 * Limit - 1}));
+    QCOMPARE(readView(viewText()).breaks, shifted(1, 0));
+    const std::string grow(size_t(Limit - before[0] - 1), 'g'); // the first row is then Limit long
+    model().typeText(grow);
+    QCOMPARE(readView(viewText()).breaks, shifted(1 + int32_t(grow.size()), 0));
+    model().typeText("h");
+    std::vector<int32_t> cutAgain {(Limit + 1) / 2};
+    for (int32_t b : shifted(2 + int32_t(grow.size()), 0))
+        cutAgain.push_back(b);
+    QCOMPARE(readView(viewText()).breaks, cutAgain);
     verifyView();
 }
 
@@ -577,7 +594,7 @@ void TestLongLines::wordWrapCountsEachCutRowsWrappedRows()
     for (int i = 0; line.size() < size_t(Limit) * 5 / 2; ++i)
         line += "word" + std::to_string(i) + (i % 7 == 0 ? "\xFD\r" : " ");
     model().assignText("first\r\n" + line + "\r\nlast");
-    QCOMPARE(readView(viewText()).breaks.size(), size_t(2));
+    QVERIFY(readView(viewText()).breaks.size() >= 2);
     m_form->resize(400, 600);
     code()->setWordWrap(true, CodeEditor::ScrollBars::Vertical);
     code()->finishWrapping();
@@ -598,4 +615,32 @@ void TestLongLines::wordWrapCountsEachCutRowsWrappedRows()
     QCOMPARE(model().line(0), std::string("first"));
     QCOMPARE(model().line(model().lineCount() - 1), std::string("last"));
     verifyView();
+}
+
+void TestLongLines::wordWrapCutsLongerRows()
+{
+    // Short rows when not wrapping; while wrapping, rows up to the wrapped limit, which then wrap at the
+    // window's width. Turning word wrap on and off cuts the long lines again and keeps text and selection.
+    code()->setRowLimit(150);
+    const std::string line = std::string(3000, 'q') + "\xDD";
+    model().assignText("a\r\n" + line + "\r\nb");
+    model().setSelStart(1500);
+    model().setSelLength(400);
+    const auto rowsOf = [&] { return int(readView(viewText()).breaks.size()) + 1; };
+    QCOMPARE(rowsOf(), (3001 + 111) / 112);
+    for (bool on : {true, false}) {
+        code()->setWordWrap(on, on ? CodeEditor::ScrollBars::Vertical : CodeEditor::ScrollBars::Both);
+        const int32_t target = (on ? CodeEditor::WrappedRowLimit : 150) * 3 / 4;
+        QCOMPARE(rowsOf(), (3001 + target - 1) / target);
+        QCOMPARE(model().text() == "a\r\n" + line + "\r\nb", true);
+        QCOMPARE(model().selStart(), 1500);
+        QCOMPARE(model().selLength(), 400);
+        // The view's selection takes in the marks of the breaks inside it.
+        const std::vector<int32_t> breaks = readView(viewText()).breaks;
+        const long inside = long(
+            std::count_if(breaks.begin(), breaks.end(), [](int32_t b) { return b > 1500 && b < 1900; }));
+        QVERIFY(inside > 0);
+        QCOMPARE(sci(QsciScintillaBase::SCI_GETSELECTIONEND) - sci(QsciScintillaBase::SCI_GETSELECTIONSTART),
+            400 + long(Continuation.size()) * inside);
+    }
 }

@@ -448,12 +448,48 @@ void CodeEditor::pushView(int32_t from, int32_t to, int64_t viewStart, int64_t v
     }
     send(SCI_SETREADONLY, 1);
     m_pushing = false;
+    // The continuation marks are greyed when their rows come into sight (paintEvent): greying them all
+    // here would cost more than the rest of opening a long one-line page.
     send(SCI_SETINDICATORCURRENT, ContinuationIndicator);
     send(SCI_INDICATORCLEARRANGE, viewStart, pushed);
-    for (int64_t mark : marks)
-        send(SCI_INDICATORFILLRANGE, viewStart + mark, DisplayText::ContinuationMarkLength);
     if (m_editorFont.strikeOut())
         markStrikeOut(viewStart, pushed);
+}
+
+void CodeEditor::paintEvent(QPaintEvent *e)
+{
+    if (m_model && m_display->segments().count() > 0)
+        greyVisibleMarks();
+    QsciScintilla::paintEvent(e);
+}
+
+void CodeEditor::greyVisibleMarks()
+{
+    // The rows on screen, and one more each side, whose text ends in a continuation mark not yet grey.
+    // Greying asks for a repaint of what is being painted anyway: those requests are dropped.
+    const long first = send(SCI_GETFIRSTVISIBLELINE);
+    const long last = first + send(SCI_LINESONSCREEN) + 1;
+    const long lastRow = send(SCI_GETLINECOUNT) - 1;
+    const long fromRow = std::max(0L, send(SCI_DOCLINEFROMVISIBLE, std::max(0L, first - 1)));
+    const long toRow = std::min(lastRow, send(SCI_DOCLINEFROMVISIBLE, last));
+    const LineSegments &segments = m_display->segments();
+    bool greyed = false;
+    for (long row = fromRow; row <= toRow; ++row) {
+        const LineSegments::Row r = segments.row(*m_model, int32_t(row));
+        if (r.end >= m_model->lineEnd(r.line))
+            continue; // the line's last row
+        const long mark = send(SCI_GETLINEENDPOSITION, row) - DisplayText::ContinuationMarkLength;
+        if (send(SCI_INDICATORVALUEAT, ContinuationIndicator, mark) != 0)
+            continue;
+        if (!greyed) {
+            viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+            send(SCI_SETINDICATORCURRENT, ContinuationIndicator);
+            greyed = true;
+        }
+        send(SCI_INDICATORFILLRANGE, mark, DisplayText::ContinuationMarkLength);
+    }
+    if (greyed)
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
 }
 
 void CodeEditor::selectionSet(bool scrollToCaret)
@@ -870,6 +906,7 @@ void CodeEditor::applyFont(const QFont &font)
 {
     m_editorFont = font;
     setFont(font);
+    send(SCI_SETINDICATORCURRENT, StrikeOutIndicator);
     send(SCI_INDICATORCLEARRANGE, 0, send(SCI_GETLENGTH));
     if (font.strikeOut())
         markStrikeOut(0, send(SCI_GETLENGTH));

@@ -101,6 +101,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
     // What Scintilla offers other programs as the selection (X11's primary selection, a drag): the
     // model's bytes of the selected range, converted only when asked for. The view's own bytes would
     // carry its symbols for lone CR and LF and the marks where long lines are cut.
@@ -118,6 +119,7 @@ private:
     int64_t viewPositionOf(int32_t position, bool atRowEnd = false) const;
     int32_t modelPositionOf(int64_t viewPosition) const;
     void pushView(int32_t from, int32_t to, int64_t viewStart, int64_t viewEnd);
+    void greyVisibleMarks();
     bool moveAcrossRows(QKeyEvent *e);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 

@@ -143,6 +143,7 @@ private slots:
     void textToolsAcrossRows();
     void wordWrapCountsEachCutRowsWrappedRows();
     void wordWrapCutsLongerRows();
+    void marksInSightAreGrey();
 
 private:
     // Checks that the view shows exactly the model, cut into short rows, with the model's selection.
@@ -643,4 +644,32 @@ void TestLongLines::wordWrapCutsLongerRows()
         QCOMPARE(sci(QsciScintillaBase::SCI_GETSELECTIONEND) - sci(QsciScintillaBase::SCI_GETSELECTIONSTART),
             400 + long(Continuation.size()) * inside);
     }
+}
+
+void TestLongLines::marksInSightAreGrey()
+{
+    // The marks are drawn through an indicator, set on the rows as they come into sight.
+    model().assignText(std::string(size_t(Limit) * 60, 'm') + "\r\nend");
+    const long rows = sci(QsciScintillaBase::SCI_GETLINECOUNT);
+    QVERIFY(rows > 2 * sci(QsciScintillaBase::SCI_LINESONSCREEN));
+    // Whether the row ends in a mark drawn through an indicator.
+    const auto markOn = [&](long row) {
+        const long mark = sci(QsciScintillaBase::SCI_GETLINEENDPOSITION, row) - 3;
+        return viewText().compare(size_t(mark), 3, Continuation, 0, 3) == 0
+            && sci(QsciScintillaBase::SCI_INDICATORALLONFOR, mark) != 0;
+    };
+    code()->repaint();
+    const long first = sci(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    for (long row = first; row < first + sci(QsciScintillaBase::SCI_LINESONSCREEN); ++row)
+        QVERIFY2(markOn(row), qPrintable(QString("row %1").arg(row)));
+
+    QTest::keyClick(code(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(code(), Qt::Key_Up);
+    QTest::keyClicks(code(), "typed");
+    code()->repaint();
+    // The rows before the long line's last one, which has no mark, and the line "end".
+    const long now = sci(QsciScintillaBase::SCI_GETLINECOUNT);
+    QVERIFY(markOn(now - 3));
+    QVERIFY(markOn(now - 4));
+    verifyView();
 }

@@ -500,10 +500,12 @@ void CodeEditor::selectionSet(bool scrollToCaret)
         : anchor;
     m_pushing = true;
     // Setting the anchor on its own would select, for a moment, everything between the old caret and the
-    // new anchor, and Scintilla offers each selection it claims to other programs: set both quietly, then
-    // the caret once more so that only the final selection is claimed (QScintilla learns of it there).
-    send(SCI_SETSELECTION, caret, anchor);
-    send(SCI_SETCURRENTPOS, caret);
+    // new anchor, and Scintilla offers each selection it sets to other programs (and QScintilla learns of
+    // the selection there): put both at the anchor, then move the caret. Either step repaints only the
+    // rows whose selection changed.
+    send(SCI_SETEMPTYSELECTION, anchor);
+    if (caret != anchor)
+        send(SCI_SETCURRENTPOS, caret);
     send(SCI_CHOOSECARETX);
     if (scrollToCaret)
         send(SCI_SCROLLCARET);

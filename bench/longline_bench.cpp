@@ -164,6 +164,15 @@ int main(int argc, char **argv)
             press(down, lines.code(), Qt::Key_PageDown);
         std::printf("line breaks: typed character: %s\n", qPrintable(typed.show()));
         std::printf("line breaks: Page Down: %s\n", qPrintable(down.show()));
+        // A selection of nearly the whole page shrunk a character at a time: X11 is offered the new
+        // selection at every key.
+        Timings shrink;
+        lines.model().setSelStart(0);
+        lines.model().setSelLength(lines.model().length());
+        settle();
+        for (int i = 0; i < repeats; ++i)
+            press(shrink, lines.code(), Qt::Key_Left, Qt::ShiftModifier);
+        std::printf("line breaks: Shift+Left, all selected: %s\n", qPrintable(shrink.show()));
         lines.state().clearMark();
     }
 

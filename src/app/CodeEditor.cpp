@@ -60,8 +60,11 @@ bool isPrintable(const QString &text)
 }
 
 // Clipboard text on this desktop uses LF breaks; the document's CR LF pairs travel as LF.
-QString clipboardFromDocument(QString text)
+QString clipboardText(const TextCodec &codec, std::string_view bytes)
 {
+    std::string utf8;
+    codec.appendUtf8(utf8, bytes);
+    QString text = QString::fromStdString(utf8);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
@@ -92,9 +95,7 @@ protected:
         const TextModel &model = *m_editor->model();
         const int32_t start = std::min(m_start, model.length());
         const int32_t end = std::min(m_end, model.length());
-        std::string utf8;
-        m_editor->codec()->appendUtf8(utf8, model.textRange(start, end - start));
-        return clipboardFromDocument(QString::fromStdString(utf8));
+        return clipboardText(*m_editor->codec(), model.textRange(start, end - start));
     }
 
 private:
@@ -196,11 +197,10 @@ void CodeEditor::setStyleBytes(bool on)
 {
     if (on == hasStyleBytes())
         return;
-    useNewDocument(on);
-    if (m_model) {
-        textReplaced(0, 0, m_model->length());
-        selectionSet(true);
-    }
+    if (m_model)
+        rebuildFromModel(on);
+    else
+        useNewDocument(on);
 }
 
 bool CodeEditor::hasStyleBytes() const
@@ -268,10 +268,10 @@ int32_t CodeEditor::modelPositionOf(int64_t viewPosition) const
         m_display->segments().row(*m_model, row), send(SCI_POSITIONFROMLINE, row), viewPosition);
 }
 
-void CodeEditor::rebuildFromModel()
+void CodeEditor::rebuildFromModel(bool styleBytes)
 {
     m_broken = false;
-    useNewDocument(hasStyleBytes());
+    useNewDocument(styleBytes);
     m_display->segments() = LineSegments(rowLimit());
     textReplaced(0, 0, m_model->length());
     selectionSet(true);
@@ -342,7 +342,7 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
     // change did not move.
     if (m_broken) {
         // A push failed and the model has taken its change back: show the model afresh.
-        rebuildFromModel();
+        rebuildFromModel(hasStyleBytes());
         return;
     }
 
@@ -382,21 +382,12 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
 
 void CodeEditor::pushView(int32_t from, int32_t to, int64_t viewStart, int64_t viewEnd)
 {
-    // The continuation marks of the new text are drawn quietly, through an indicator.
-    std::vector<int64_t> marks;
     int64_t pushed = 0;
-    // Scintilla may be left half-way through an insert; its document is replaced when the model takes
-    // the change back.
-    const auto abandonPush = [this] {
-        m_broken = true;
-        send(SCI_SETSTATUS, SC_STATUS_OK);
-        m_pushing = false;
-    };
     m_pushing = true;
     send(SCI_SETREADONLY, 0);
     try {
         if (to - from <= int32_t(LargeInsert)) {
-            const std::string utf8 = m_display->utf8(from, to - from, &marks);
+            const std::string utf8 = m_display->utf8(from, to - from);
             send(SCI_SETTARGETRANGE, viewStart, viewEnd);
             SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
             checkStatus();
@@ -417,33 +408,23 @@ void CodeEditor::pushView(int32_t from, int32_t to, int64_t viewStart, int64_t v
             for (int32_t at = from; at < to; at += int32_t(LargeInsert)) {
                 const int32_t length = std::min<int32_t>(int32_t(LargeInsert), to - at);
                 std::string piece;
-                const size_t firstMark = marks.size();
                 if (at > from && segments.isBreak(at)) {
                     // The piece starts at a break: its mark and LF come first.
-                    marks.push_back(0);
                     appendUtf8CodePoint(piece, DisplayText::ContinuationMark);
                     piece.push_back('\n');
-                    const size_t lead = piece.size();
-                    std::vector<int64_t> inner;
-                    piece += m_display->utf8(at, length, &inner);
-                    for (int64_t mark : inner)
-                        marks.push_back(mark + int64_t(lead));
-                } else {
-                    piece = m_display->utf8(at, length, &marks);
                 }
-                for (size_t i = firstMark; i < marks.size(); ++i)
-                    marks[i] += pushed;
+                piece += m_display->utf8(at, length);
                 send(SCI_SETTARGETRANGE, viewStart + pushed, viewStart + pushed);
                 SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.data());
                 checkStatus();
                 pushed += int64_t(piece.size());
             }
         }
-    } catch (const std::bad_alloc &) {
-        abandonPush();
-        throw EditorError("Text exceeds memo capacity");
     } catch (...) {
-        abandonPush();
+        // Scintilla may be left half-way through an insert; textReplaced marks the view broken, and its
+        // document is replaced when the model takes the change back.
+        send(SCI_SETSTATUS, SC_STATUS_OK);
+        m_pushing = false;
         throw;
     }
     send(SCI_SETREADONLY, 1);
@@ -527,8 +508,7 @@ void CodeEditor::syncSelectionFromView()
         send(SCI_SETSEL, anchor, caret);
         m_pushing = false;
     }
-    const int32_t start = modelPositionOf(send(SCI_GETSELECTIONSTART));
-    const int32_t end = modelPositionOf(send(SCI_GETSELECTIONEND));
+    const auto [start, end] = viewSelection();
     if (start != m_model->selStart() || end - start != m_model->selLength()) {
         selectionMovedInView(*m_model, start, end - start);
         reportCaretToAccessibility();
@@ -550,34 +530,32 @@ void CodeEditor::cutToClipboard()
     m_model->cut();
 }
 
+std::pair<int32_t, int32_t> CodeEditor::viewSelection() const
+{
+    return {modelPositionOf(send(SCI_GETSELECTIONSTART)), modelPositionOf(send(SCI_GETSELECTIONEND))};
+}
+
 QString CodeEditor::selectionForClipboard() const
 {
     if (!m_model)
         return {};
-    const int32_t start = modelPositionOf(send(SCI_GETSELECTIONSTART));
-    const int32_t end = modelPositionOf(send(SCI_GETSELECTIONEND));
-    if (end <= start)
-        return {};
-    std::string utf8;
-    m_codec->appendUtf8(utf8, m_model->textRange(start, end - start));
-    return clipboardFromDocument(QString::fromStdString(utf8));
+    const auto [start, end] = viewSelection();
+    return end > start ? clipboardText(*m_codec, m_model->textRange(start, end - start)) : QString();
 }
 
 QMimeData *CodeEditor::toMimeData(const QByteArray &, bool) const
 {
     if (!m_model)
         return new QMimeData;
-    return new SelectionMimeData(
-        this, modelPositionOf(send(SCI_GETSELECTIONSTART)), modelPositionOf(send(SCI_GETSELECTIONEND)));
+    const auto [start, end] = viewSelection();
+    return new SelectionMimeData(this, start, end);
 }
 
 void CodeEditor::copyToClipboard() const
 {
     if (m_model->selLength() == 0)
         return;
-    std::string utf8;
-    m_codec->appendUtf8(utf8, m_model->selectedText());
-    QApplication::clipboard()->setText(clipboardFromDocument(QString::fromStdString(utf8)));
+    QApplication::clipboard()->setText(clipboardText(*m_codec, m_model->selectedText()));
 }
 
 void CodeEditor::pasteFromClipboard()
@@ -883,7 +861,7 @@ void CodeEditor::setWordWrap(bool on, ScrollBars bars)
             for (int32_t line = 0; line < m_model->documentLineCount() && !cut; ++line)
                 cut = m_model->lineEnd(line) - m_model->lineStart(line) > shorter;
             if (cut)
-                rebuildFromModel();
+                rebuildFromModel(hasStyleBytes());
             else
                 m_display->segments() = LineSegments(rowLimit());
         }

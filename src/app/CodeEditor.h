@@ -112,7 +112,10 @@ private:
     void syncSelectionFromView();
     void reportCaretToAccessibility();
     void checkStatus() const;
-    void rebuildFromModel();
+    // Replaces the view's document by a new one, with or without style bytes, showing the model.
+    void rebuildFromModel(bool styleBytes);
+    // The view's selection as model offsets, start and end.
+    std::pair<int32_t, int32_t> viewSelection() const;
     void fitLineHeightToLetters();
     void typeUnicode(const QString &text);
     // atRowEnd puts an offset at a break at the end of the row before it instead of the row's start.

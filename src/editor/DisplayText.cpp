@@ -30,7 +30,7 @@ int DisplayText::byteLength(int32_t position) const
     return m_codec.utf8Length(static_cast<unsigned char>(c));
 }
 
-std::string DisplayText::utf8(int32_t position, int32_t length, std::vector<int64_t> *marks) const
+std::string DisplayText::utf8(int32_t position, int32_t length) const
 {
     std::string out;
     if (length <= 0)
@@ -42,8 +42,6 @@ std::string DisplayText::utf8(int32_t position, int32_t length, std::vector<int6
     int32_t from = position;
     for (; it != breaks.end() && *it < end; ++it) {
         appendUtf8(out, from, *it - from);
-        if (marks)
-            marks->push_back(int64_t(out.size()));
         appendUtf8CodePoint(out, ContinuationMark);
         out.push_back('\n');
         from = *it;

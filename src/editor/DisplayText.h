@@ -35,8 +35,8 @@ public:
 
     // UTF-8 for the model bytes [position, position + length); the bytes around the range decide
     // whether a CR or LF at its edges is part of a CR LF pair. A break strictly inside the range
-    // becomes the continuation mark and a lone LF; marks, when given, receives where each mark starts.
-    std::string utf8(int32_t position, int32_t length, std::vector<int64_t> *marks = nullptr) const;
+    // becomes the continuation mark and a lone LF.
+    std::string utf8(int32_t position, int32_t length) const;
     // Length in view bytes of the model bytes [position, position + length), breaks inside included.
     int64_t utf8Length(int32_t position, int32_t length) const;
     // Model offset of a view position in a row, given where the row starts in the view; the row's

@@ -144,6 +144,7 @@ private slots:
     void wordWrapCountsEachCutRowsWrappedRows();
     void wordWrapCutsLongerRows();
     void marksInSightAreGrey();
+    void newDocumentKeepsTheRows();
 
 private:
     // Checks that the view shows exactly the model, cut into short rows, with the model's selection.
@@ -672,4 +673,18 @@ void TestLongLines::marksInSightAreGrey()
     QVERIFY(markOn(now - 3));
     QVERIFY(markOn(now - 4));
     verifyView();
+}
+
+void TestLongLines::newDocumentKeepsTheRows()
+{
+    // The view's document is replaced when style bytes are turned on or off; the long lines are cut
+    // afresh in the new one.
+    model().assignText("a\r\n" + std::string(size_t(Limit) * 3, 'w') + "\r\nb");
+    model().setSelStart(Limit);
+    model().setSelLength(Limit);
+    for (bool on : {true, false}) {
+        code()->setStyleBytes(on);
+        QCOMPARE(code()->hasStyleBytes(), on);
+        verifyView();
+    }
 }

@@ -61,8 +61,8 @@ void TestTextCodec::utf8OfMixedRuns_data()
     QTest::newRow("seven ascii") << QByteArray("abcdefg");
     QTest::newRow("eight ascii") << QByteArray("abcdefgh");
     QTest::newRow("nine ascii") << QByteArray("abcdefghi");
-    QTest::newRow("turkish at word end") << QByteArray("abcdefg\xfe0123456\xf0xy");
-    QTest::newRow("turkish at word start") << QByteArray("\xdd234567abcdefgh\x80");
+    QTest::newRow("turkish at word end") << QByteArray("abcdefg\xfe" "0123456\xf0" "xy");
+    QTest::newRow("turkish at word start") << QByteArray("\xdd" "234567abcdefgh\x80");
     QTest::newRow("all high") << QByteArray(19, '\xfd');
     QTest::newRow("zero bytes") << QByteArray("ab\0cdefgh\0\x80", 12);
 }

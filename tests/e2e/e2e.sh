@@ -8,30 +8,6 @@ rm -rf "$out" && mkdir -p "$out"
 
 . "$(dirname "$0")/xvfb.sh" 90 140
 
-# Starts the program and waits for a window with the given title; sets $win.
-start() {
-    local title=$1; shift
-    "$app" "$@" >"$out/app.log" 2>&1 &
-    app_pid=$!
-    win=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
-        fail "no window titled '$title'"
-    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-    sleep 0.5
-}
-
-stop() {
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=""
-}
-
-# Waits up to ten seconds for a file to hold exactly the expected bytes.
-wait_for_content() {
-    for _ in $(seq 100); do cmp -s "$1" "$2" && return 0; sleep 0.1; done
-    cmp "$1" "$2" || true
-    return 1
-}
-
 
 # 1. No file: the template, typed text, Ctrl+S through the real save dialog.
 start "Noname - Tagsmith"

@@ -22,18 +22,6 @@ check_name() {
     xprop -id "$1" _NET_WM_NAME | grep -qF "= \"$2\"" || fail "_NET_WM_NAME of '$2': $(xprop -id "$1" _NET_WM_NAME)"
 }
 
-stop() {
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=""
-}
-
-wait_for_content() {
-    for _ in $(seq 100); do cmp -s "$1" "$2" && return 0; sleep 0.1; done
-    cmp "$1" "$2" || true
-    return 1
-}
-
 # 1. A missing file named on the command line: the error box, captioned exactly "Tagsmith", names it.
 "$app" "$out/no such.html" >"$out/app.log" 2>&1 &
 app_pid=$!

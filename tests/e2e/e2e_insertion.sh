@@ -10,13 +10,6 @@ rm -rf "$out" && mkdir -p "$out"
 
 . "$(dirname "$0")/xvfb.sh" 141 190
 
-# Waits up to ten seconds for a file to hold exactly the expected bytes.
-wait_for_content() {
-    for _ in $(seq 100); do cmp -s "$1" "$2" && return 0; sleep 0.1; done
-    cmp "$1" "$2" || true
-    return 1
-}
-
 # Opens the menu n places left of File (Help is 1) with Alt+F and the Left key, which, unlike Right,
 # never opens a submenu on its way.
 # Each key waits for the menu it opens, also on a busy machine.

@@ -24,12 +24,7 @@ open(sys.argv[1], 'wb').write(piece * (2 * 1024 * 1024 // len(piece)))
 EOF
 cp "$page" "$out/original.html"
 
-"$app" "$page" >"$out/app.log" 2>&1 &
-app_pid=$!
-win=$(timeout 30 xdotool search --sync --onlyvisible --name "^min\\.html - Tagsmith\$" | head -n 1) ||
-    fail "no window for the page"
-xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-sleep 0.5
+start "min\\.html - Tagsmith" "$page"
 shot opened
 
 # 1. The first rows selected with the keyboard: another program reads the page's text, with no mark

@@ -13,13 +13,6 @@ cd "$out/home"
 . "$(dirname "$0")/xvfb.sh" 141 190
 children() { ps --ppid "$app_pid" -o comm= | tr '\n' ' '; }
 
-# Waits up to ten seconds for a file to hold exactly the expected bytes.
-wait_for_content() {
-    for _ in $(seq 100); do cmp -s "$1" "$2" && return 0; sleep 0.1; done
-    cmp "$1" "$2" || true
-    return 1
-}
-
 preview="$(dirname "$app")/preview.html"
 rm -f "$preview"
 "$app" >"$out/app.log" 2>&1 &

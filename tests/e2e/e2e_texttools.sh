@@ -9,30 +9,6 @@ rm -rf "$out" && mkdir -p "$out"
 
 . "$(dirname "$0")/xvfb.sh" 141 190
 
-# Starts the program and waits for a window with the given title; sets $win.
-start() {
-    local title=$1; shift
-    "$app" "$@" >"$out/app.log" 2>&1 &
-    app_pid=$!
-    win=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
-        fail "no window titled '$title'"
-    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-    sleep 0.5
-}
-
-stop() {
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=""
-}
-
-# Waits up to twenty seconds for a file to hold exactly the expected bytes.
-wait_for_content() {
-    for _ in $(seq 200); do cmp -s "$1" "$2" && return 0; sleep 0.1; done
-    cmp "$1" "$2" || true
-    return 1
-}
-
 
 # 1. Lower case of a 4 MB document from the Extra! menu by the keyboard, with "123" typed right behind the
 # command: the conversion is whole, and the typing lands afterwards at the caret it left at the start.
@@ -49,7 +25,7 @@ xdotool key --delay 120 alt Right Right Right Right Right Down Down Right a 1 2 
 sleep 0.5
 shot converting
 xdotool key ctrl+s
-wait_for_content "$out/big.html" "$out/big.expected" || fail "the conversion and the typing were not kept apart"
+wait_for_content "$out/big.html" "$out/big.expected" 20 || fail "the conversion and the typing were not kept apart"
 stop
 
 # 2. Find and Replace by the keyboard: Find Next selects and gives the editor the focus, Replace All changes
@@ -82,7 +58,7 @@ w=$(xdotool search --onlyvisible --name "^find.html - Tagsmith\$" | head -n 1)
 xdotool windowfocus --sync "$w" 2>/dev/null || true
 xdotool key ctrl+s
 printf '<a href=index.html>Start</a>\r\nabc X abc\r\nStart sweet Start\r\n' >"$out/find.expected"
-wait_for_content "$out/find.html" "$out/find.expected" || fail "find and replace did not give the expected text"
+wait_for_content "$out/find.html" "$out/find.expected" 20 || fail "find and replace did not give the expected text"
 stop
 
 # 3. A double click in a word at the start of a line selects the word without the line break before it:

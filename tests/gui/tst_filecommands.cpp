@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 
 #include "CodeEditor.h"
+#include "DialogWatch.h"
 #include "FakeDialogs.h"
 #include "MAIN.h"
 #include "QtDialogs.h"
@@ -35,23 +36,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-// Runs `answer` on the first modal dialog that comes up while `open` runs.
-// Returns the watching timer; it deletes itself once it has answered.
-template<typename Dialog> QTimer *whenDialogShows(const std::function<void(Dialog *)> &answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        }
-    });
-    timer->start();
-    return timer;
 }
 
 } // namespace

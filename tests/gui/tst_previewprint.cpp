@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "CodeEditor.h"
+#include "DialogWatch.h"
 #include "FakeDialogs.h"
 #include "MAIN.h"
 #include "Preview.h"
@@ -26,21 +27,6 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Runs `answer` on the first modal dialog of the given kind that comes up.
-template<typename Dialog> void whenDialogShows(const std::function<void(Dialog *)> &answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        }
-    });
-    timer->start();
 }
 
 QString pdfText(const QString &pdf)

@@ -17,6 +17,7 @@
 #include "CodeEditor.h"
 #include "DisplayText.h"
 #include "FakeDialogs.h"
+#include "ShowWindow.h"
 #include "MAIN.h"
 
 using namespace tagsmith;
@@ -74,10 +75,7 @@ void TestHardening::init()
     m_dialogs = new FakeDialogs;
     m_form = new TAppForm(m_dialogs);
     m_form->FormShow({});
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    m_form->activateWindow();
-    code()->setFocus();
+    QVERIFY(showWithEditorFocused(*m_form));
 }
 
 void TestHardening::cleanup()

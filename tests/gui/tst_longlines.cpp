@@ -10,6 +10,7 @@
 #include "CodeEditor.h"
 #include "DisplayText.h"
 #include "FakeDialogs.h"
+#include "ShowWindow.h"
 #include "FindDialog.h"
 #include "LineSegments.h"
 #include "MAIN.h"
@@ -175,11 +176,7 @@ void TestLongLines::init()
     m_form->FormShow({});
     code()->setRowLimit(Limit);
     m_form->resize(900, 600);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    m_form->activateWindow();
-    code()->setFocus();
-    QTRY_VERIFY(code()->hasFocus());
+    QVERIFY(showWithEditorFocused(*m_form));
 }
 
 void TestLongLines::cleanup()

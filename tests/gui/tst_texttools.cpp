@@ -16,6 +16,7 @@
 #include "CodeEditor.h"
 #include "DisplayText.h"
 #include "FakeDialogs.h"
+#include "ShowWindow.h"
 #include "FindDialog.h"
 #include "InputHold.h"
 #include "MAIN.h"
@@ -111,11 +112,7 @@ void TestTextTools::init()
     m_dialogs = new FakeDialogs;
     m_form = new TAppForm(m_dialogs);
     m_form->FormShow({});
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    m_form->activateWindow();
-    code()->setFocus();
-    QTRY_VERIFY(code()->hasFocus());
+    QVERIFY(showWithEditorFocused(*m_form));
 }
 
 void TestTextTools::cleanup()

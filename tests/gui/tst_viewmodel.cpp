@@ -13,6 +13,7 @@
 #include "CodeEditor.h"
 #include "DisplayText.h"
 #include "FakeDialogs.h"
+#include "ShowWindow.h"
 #include "MAIN.h"
 
 using namespace tagsmith;
@@ -97,11 +98,7 @@ void TestViewModel::init()
     m_dialogs = new FakeDialogs;
     m_form = new TAppForm(m_dialogs);
     m_form->FormShow({});
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    m_form->activateWindow();
-    code()->setFocus();
-    QTRY_VERIFY(code()->hasFocus());
+    QVERIFY(showWithEditorFocused(*m_form));
 }
 
 void TestViewModel::cleanup()

@@ -17,8 +17,8 @@
 #include "CodeEditor.h"
 #include "DisplayText.h"
 #include "FakeDialogs.h"
-#include "ShowWindow.h"
 #include "MAIN.h"
+#include "ShowWindow.h"
 
 using namespace tagsmith;
 

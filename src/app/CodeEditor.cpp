@@ -327,6 +327,26 @@ void CodeEditor::reportCaretToAccessibility()
 
 void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t insertedLength)
 {
+    if (m_broken) {
+        // A push failed and the model has taken its change back: show the model afresh.
+        rebuildFromModel(hasStyleBytes());
+        return;
+    }
+    showChange(position, removedLength, insertedLength);
+
+    if (QAccessible::isActive()) {
+        // Each model byte is one character of the view, so model offsets are accessible offsets; the
+        // removed characters are gone from the model by now, only their number is known.
+        std::string inserted;
+        m_codec->appendUtf8(inserted, m_model->textRange(position, insertedLength));
+        QAccessibleTextUpdateEvent event(
+            this, position, QString(removedLength, QChar(' ')), QString::fromStdString(inserted));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void CodeEditor::showChange(int32_t position, int32_t removedLength, int32_t insertedLength)
+{
     // A CR or LF at the edges of the change may have gained or lost its partner, which changes how
     // it is shown: take it into the replaced range.
     int32_t start = position;
@@ -340,12 +360,6 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
     // the change to the next break or line end after it. The text before and after is the same in the
     // model and the view; the old end is found from its row, counted from the last line, which the
     // change did not move.
-    if (m_broken) {
-        // A push failed and the model has taken its change back: show the model afresh.
-        rebuildFromModel(hasStyleBytes());
-        return;
-    }
-
     LineSegments &segments = m_display->segments();
     try {
         const LineSegments::Region region
@@ -367,16 +381,6 @@ void CodeEditor::textReplaced(int32_t position, int32_t removedLength, int32_t i
     } catch (...) {
         m_broken = true;
         throw;
-    }
-
-    if (QAccessible::isActive()) {
-        // Each model byte is one character of the view, so model offsets are accessible offsets; the
-        // removed characters are gone from the model by now, only their number is known.
-        std::string inserted;
-        m_codec->appendUtf8(inserted, m_model->textRange(position, insertedLength));
-        QAccessibleTextUpdateEvent event(
-            this, position, QString(removedLength, QChar(' ')), QString::fromStdString(inserted));
-        QAccessible::updateAccessibility(&event);
     }
 }
 
@@ -854,16 +858,23 @@ void CodeEditor::setWordWrap(bool on, ScrollBars bars)
     else if (!on)
         m_wrapRows.reset();
     if (m_model) {
-        // Long lines are cut again for the other mode's row length.
+        // The lines longer than the shorter row length are cut again for the other mode, one by one:
+        // the rest of the view stays as it is.
         if (rowLimit() != oldRowLimit) {
-            bool cut = false;
+            m_display->segments().setMaxLength(rowLimit());
             const int32_t shorter = std::min(rowLimit(), oldRowLimit);
-            for (int32_t line = 0; line < m_model->documentLineCount() && !cut; ++line)
-                cut = m_model->lineEnd(line) - m_model->lineStart(line) > shorter;
-            if (cut)
+            try {
+                for (int32_t line = 0; line < m_model->documentLineCount(); ++line) {
+                    const int32_t start = m_model->lineStart(line);
+                    const int32_t length = m_model->lineEnd(line) - start;
+                    if (length > shorter)
+                        showChange(start, length, length);
+                }
+            } catch (...) {
                 rebuildFromModel(hasStyleBytes());
-            else
-                m_display->segments() = LineSegments(rowLimit());
+                throw;
+            }
+            selectionSet(false);
         }
         m_model->setDisplayRows(m_wrapRows.get());
         // The edit control is rebuilt for a new wrap mode, and its undo step goes with it.

@@ -121,6 +121,8 @@ private:
     // atRowEnd puts an offset at a break at the end of the row before it instead of the row's start.
     int64_t viewPositionOf(int32_t position, bool atRowEnd = false) const;
     int32_t modelPositionOf(int64_t viewPosition) const;
+    // Pushes the rows a change of the model touched into the view, cutting them again.
+    void showChange(int32_t position, int32_t removedLength, int32_t insertedLength);
     void pushView(int32_t from, int32_t to, int64_t viewStart, int64_t viewEnd);
     void greyVisibleMarks();
     bool moveAcrossRows(QKeyEvent *e);

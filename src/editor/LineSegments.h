@@ -30,6 +30,8 @@ public:
     { }
 
     int32_t maxLength() const { return m_maxLength; }
+    // The breaks stay where they are; the lines are cut for the new length as they are next updated.
+    void setMaxLength(int32_t maxLength) { m_maxLength = maxLength; }
     const std::vector<int32_t> &breaks() const { return m_breaks; }
     int32_t count() const { return static_cast<int32_t>(m_breaks.size()); }
     void clear() { m_breaks.clear(); }

@@ -1,6 +1,8 @@
-// The large document the window benchmarks share, and the median they report.
+// The large document the window benchmarks share, writing it to a file, and the median they report.
 #pragma once
 
+#include <QFile>
+#include <QString>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -17,6 +19,14 @@ inline std::string makeDocument(size_t targetBytes)
     while (text.size() < targetBytes)
         text += line;
     return text;
+}
+
+// Writes the bytes to a new file; false when that fails.
+inline bool writeFile(const std::string &path, const std::string &bytes)
+{
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::WriteOnly)
+        && f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
 inline double medianMs(std::vector<double> v)

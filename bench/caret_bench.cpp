@@ -62,12 +62,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const std::string path = dir.filePath("big.html").toStdString();
-    {
-        const std::string doc = makeDocument(size);
-        QFile f(QString::fromStdString(path));
-        f.open(QIODevice::WriteOnly);
-        f.write(doc.data(), qint64(doc.size()));
-    }
+    if (!writeFile(path, makeDocument(size)))
+        return 1;
 
     TAppForm form;
     form.resize(1000, 700);

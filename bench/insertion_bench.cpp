@@ -44,12 +44,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const std::string path = dir.filePath("big.html").toStdString();
     const std::string doc = makeDocument(size);
-    {
-        QFile f(QString::fromStdString(path));
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        f.write(doc.data(), qint64(doc.size()));
-    }
+    if (!writeFile(path, doc))
+        return 1;
     std::printf("document: %.1f MB\n", doc.size() / 1048576.0);
 
     struct Timing

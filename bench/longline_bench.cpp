@@ -86,13 +86,6 @@ void press(
     t.add(handled, cpuMs() - cpu, wall.nsecsElapsed() / 1e6);
 }
 
-void writeFile(const std::string &path, const std::string &bytes)
-{
-    QFile f(QString::fromStdString(path));
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes.data(), qint64(bytes.size()));
-}
-
 void settle()
 {
     for (int i = 0; i < 5; ++i)
@@ -113,9 +106,10 @@ int main(int argc, char **argv)
     const std::string linesPath = dir.filePath("lines.html").toStdString();
     const std::string onePath = dir.filePath("one.html").toStdString();
     const std::string scriptPath = dir.filePath("min.js").toStdString();
-    writeFile(linesPath, makePage(size, false));
-    writeFile(onePath, makePage(size, true));
-    writeFile(scriptPath, makeScript(300 * 1024));
+    if (!bench::writeFile(linesPath, makePage(size, false))
+        || !bench::writeFile(onePath, makePage(size, true))
+        || !bench::writeFile(scriptPath, makeScript(300 * 1024)))
+        return 1;
     std::printf(
         "platform %s, page %.1f MB, rows of at most %d characters; CPU ms of this process (wall ms)\n",
         qPrintable(QGuiApplication::platformName()), size / 1048576.0,

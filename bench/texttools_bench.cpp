@@ -74,11 +74,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const std::string path = dir.filePath("big.html").toStdString();
     const std::string doc = makeDocument(size);
-    {
-        QFile f(QString::fromStdString(path));
-        f.open(QIODevice::WriteOnly);
-        f.write(doc.data(), qint64(doc.size()));
-    }
+    if (!bench::writeFile(path, doc))
+        return 1;
     std::printf("document: %.1f MB, %zu lines\n", doc.size() / 1048576.0,
         size_t(std::count(doc.begin(), doc.end(), '\n')));
 

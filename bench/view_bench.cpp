@@ -28,11 +28,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const std::string path = dir.filePath("big.html").toStdString();
     const std::string doc = makeDocument(size);
-    {
-        QFile f(QString::fromStdString(path));
-        f.open(QIODevice::WriteOnly);
-        f.write(doc.data(), qint64(doc.size()));
-    }
+    if (!writeFile(path, doc))
+        return 1;
     Cp1254Codec codec;
     std::string utf8;
     codec.appendUtf8(utf8, doc);

@@ -59,11 +59,8 @@ int main(int argc, char **argv)
     overrideSettingsFolders(SettingsFolders {dir.path().toStdString(), dir.path().toStdString()});
     const std::string path = dir.filePath("big.html").toStdString();
     const std::string doc = makeDocument(size);
-    {
-        QFile f(QString::fromStdString(path));
-        f.open(QIODevice::WriteOnly);
-        f.write(doc.data(), qint64(doc.size()));
-    }
+    if (!writeFile(path, doc))
+        return 1;
     std::printf("document: %.1f MB, %zu lines of %zu bytes\n", doc.size() / 1048576.0,
         size_t(std::count(doc.begin(), doc.end(), '\n')), doc.find('\n') + 1);
 

@@ -1,5 +1,6 @@
 // Times a page minified onto one line against the same page with its line breaks: opening to a painted
 // window, typing, Ctrl+End and Page Down; and typing in a minified script. Any platform plugin.
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -202,6 +203,19 @@ int main(int argc, char **argv)
         press(pageDown, code, Qt::Key_PageDown);
     std::printf("one line: Ctrl+End from the start: %s\n", qPrintable(ctrlEnd.show()));
     std::printf("one line: Page Down: %s\n", qPrintable(pageDown.show()));
+    // Word wrap on and off from the menu: the line is cut again for the other row length.
+    Timings wrapToggle;
+    QAction *wordWrap = form.findChild<QAction *>(QStringLiteral("Wordwrap1"));
+    for (int i = 0; i < 4; ++i) {
+        const double cpu = cpuMs();
+        QElapsedTimer wall;
+        wall.start();
+        wordWrap->trigger();
+        code->repaint();
+        wrapToggle.cpu.push_back(cpuMs() - cpu);
+        wrapToggle.wall.push_back(wall.nsecsElapsed() / 1e6);
+    }
+    std::printf("one line: word wrap on or off, to a painted window: %s\n", qPrintable(wrapToggle.show()));
     form.state().clearMark();
 
     TAppForm scriptForm;

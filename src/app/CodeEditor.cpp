@@ -142,6 +142,9 @@ CodeEditor::CodeEditor(QWidget *parent)
     send(SCI_INDICSETSTYLE, ContinuationIndicator, INDIC_TEXTFORE);
     send(SCI_INDICSETFORE, ContinuationIndicator, 0x999999);
     setBraceMatching(NoBraceMatch);
+    // No annotations are shown; while they may be, Scintilla lays out every line an insert adds when
+    // wrapping, to know its height, which made pushing a long line into a wrapping view take seconds.
+    send(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_HIDDEN);
     // Files dropped on the editor belong to the window, which opens them.
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "SplitText.h"
+
 namespace tagsmith {
 
 namespace {
@@ -44,15 +46,7 @@ std::string GapBuffer::range(int32_t position, int32_t length) const
 
 void GapBuffer::appendRangeTo(std::string &out, int32_t position, int32_t length) const
 {
-    const int32_t end = position + length;
-    const std::string_view first = firstSegment();
-    const std::string_view second = secondSegment();
-    if (position < m_gapStart)
-        out.append(first.substr(position, std::min(end, m_gapStart) - position));
-    if (end > m_gapStart) {
-        const int32_t from = std::max(position, m_gapStart) - m_gapStart;
-        out.append(second.substr(from, end - m_gapStart - from));
-    }
+    SplitText(firstSegment(), secondSegment()).appendRange(out, size_t(position), size_t(position + length));
 }
 
 bool GapBuffer::equals(std::string_view text) const

@@ -9,6 +9,7 @@
 #include "GapBuffer.h"
 #include "LargeBlock.h"
 #include "LineIndex.h"
+#include "SplitText.h"
 
 namespace tagsmith {
 
@@ -164,19 +165,7 @@ char TextModel::at(int32_t position) const
 
 void TextModel::copyRange(int32_t position, int32_t length, char *out) const
 {
-    const std::string_view first = m_buffer->firstSegment();
-    const std::string_view second = m_buffer->secondSegment();
-    const auto start = size_t(position);
-    const auto end = start + size_t(length);
-    if (start < first.size()) {
-        const size_t n = std::min(end, first.size()) - start;
-        std::memcpy(out, first.data() + start, n);
-        out += n;
-    }
-    if (end > first.size()) {
-        const size_t from = std::max(start, first.size()) - first.size();
-        std::memcpy(out, second.data() + from, end - first.size() - from);
-    }
+    SplitText(*this).copyRange(out, size_t(position), size_t(position) + size_t(length));
 }
 
 std::pair<std::string_view, std::string_view> TextModel::pieces() const
@@ -329,15 +318,7 @@ void TextModel::adoptText(std::unique_ptr<GapBuffer> text)
     // Room in the line index first; the old buffer is kept until the views have taken the change, so
     // that it can be put back should one of them fail.
     const std::string_view middle = whole.substr(size_t(prefix), size_t(inserted));
-    size_t removedBreaks = 0;
-    for (const std::string_view piece : {m_buffer->firstSegment(), m_buffer->secondSegment()}) {
-        const size_t offset
-            = piece.data() == m_buffer->firstSegment().data() ? 0 : m_buffer->firstSegment().size();
-        const size_t from = std::clamp<size_t>(size_t(prefix), offset, offset + piece.size()) - offset;
-        const size_t to
-            = std::clamp<size_t>(size_t(prefix + removed), offset, offset + piece.size()) - offset;
-        removedBreaks += size_t(std::count(piece.begin() + from, piece.begin() + to, '\n'));
-    }
+    const size_t removedBreaks = SplitText(*this).count('\n', size_t(prefix), size_t(prefix + removed));
     m_lines->reserve(std::max(size_t(std::count(middle.begin(), middle.end(), '\n')), removedBreaks));
     std::unique_ptr<GapBuffer> old = std::move(m_buffer);
     m_buffer = std::move(text);

@@ -28,6 +28,9 @@ public:
     // Copies the bytes [from, to) to out and returns the end of what it wrote.
     char *copyRange(char *out, size_t from, size_t to) const;
 
+    // How many times the byte stands in [from, to).
+    size_t count(char byte, size_t from, size_t to) const;
+
     // First offset at or after from where any of the given bytes stands, or npos.
     size_t findAnyOf(std::string_view bytes, size_t from) const;
     // Last offset at or before from where any of the given bytes stands, or npos.

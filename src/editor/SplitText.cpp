@@ -91,6 +91,20 @@ char *SplitText::copyRange(char *out, size_t from, size_t to) const
     return out;
 }
 
+size_t SplitText::count(char byte, size_t from, size_t to) const
+{
+    size_t n = 0;
+    if (from < m_first.size()) {
+        const size_t end = std::min(to, m_first.size());
+        n += size_t(std::count(m_first.begin() + from, m_first.begin() + end, byte));
+    }
+    if (to > m_first.size()) {
+        const size_t start = std::max(from, m_first.size()) - m_first.size();
+        n += size_t(std::count(m_second.begin() + start, m_second.begin() + (to - m_first.size()), byte));
+    }
+    return n;
+}
+
 size_t SplitText::findAnyOf(std::string_view bytes, size_t from) const
 {
     if (from < m_first.size()) {

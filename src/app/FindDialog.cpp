@@ -34,13 +34,18 @@ SearchOptions FindDialog::options() const
     return {ui->MatchCaseCheck->isChecked(), ui->WholeWordCheck->isChecked(), ui->DownRadio->isChecked()};
 }
 
+void showSearchDialog(QDialog &dialog, QLineEdit &findWhat)
+{
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    findWhat.setFocus(Qt::OtherFocusReason);
+    findWhat.selectAll();
+}
+
 void FindDialog::showDialog()
 {
-    show();
-    raise();
-    activateWindow();
-    ui->FindWhatEdit->setFocus(Qt::OtherFocusReason);
-    ui->FindWhatEdit->selectAll();
+    showSearchDialog(*this, *ui->FindWhatEdit);
 }
 
 } // namespace tagsmith

@@ -6,11 +6,16 @@
 
 #include "TextSearch.h"
 
+class QLineEdit;
+
 namespace Ui {
 class FindDialog;
 }
 
 namespace tagsmith {
+
+// Shows a search dialog in front, its search text selected, ready to be typed over.
+void showSearchDialog(QDialog &dialog, QLineEdit &findWhat);
 
 class FindDialog : public QDialog
 {

@@ -2,6 +2,7 @@
 // Replace All.
 #include "ReplaceDialog.h"
 
+#include "FindDialog.h"
 #include "ui_ReplaceDialog.h"
 
 namespace tagsmith {
@@ -41,11 +42,7 @@ SearchOptions ReplaceDialog::options() const
 
 void ReplaceDialog::showDialog()
 {
-    show();
-    raise();
-    activateWindow();
-    ui->FindWhatEdit->setFocus(Qt::OtherFocusReason);
-    ui->FindWhatEdit->selectAll();
+    showSearchDialog(*this, *ui->FindWhatEdit);
 }
 
 } // namespace tagsmith

@@ -81,6 +81,9 @@ private slots:
 private:
     // Puts text into the model as a loaded, unmodified document with the given selection.
     void start(const QByteArray &text, int selStart, int selLength);
+    // After an insertion: the text, the caret with nothing selected, no undo step, the document marked
+    // modified and the counters updated.
+    void verifyInserted(const QByteArray &expected, int caret);
 
     std::unique_ptr<TextModel> m_model;
     std::unique_ptr<DocumentState> m_state;
@@ -89,6 +92,17 @@ private:
     ViewSpy m_view;
     int m_changes = 0;
 };
+
+void TestInsertion::verifyInserted(const QByteArray &expected, int caret)
+{
+    QCOMPARE(bytes(m_model->text()), expected);
+    QCOMPARE(m_model->selStart(), caret);
+    QCOMPARE(m_model->selLength(), 0);
+    QVERIFY(!m_model->canUndo());
+    QCOMPARE(QString::fromStdString(m_state->mark()), QStringLiteral("Modified"));
+    QCOMPARE(m_state->bytesText(), std::to_string(expected.size()) + " Bytes");
+    QCOMPARE(m_state->linesText(), std::to_string(m_model->lineCount()) + " Lines");
+}
 
 void TestInsertion::init()
 {
@@ -180,13 +194,7 @@ void TestInsertion::add()
     start(text, selStart, selLength);
     addFragment(*m_model, view(fragment), offset);
 
-    QCOMPARE(bytes(m_model->text()), expected);
-    QCOMPARE(m_model->selStart(), caret);
-    QCOMPARE(m_model->selLength(), 0);
-    QVERIFY(!m_model->canUndo());
-    QCOMPARE(QString::fromStdString(m_state->mark()), QStringLiteral("Modified"));
-    QCOMPARE(m_state->bytesText(), std::to_string(expected.size()) + " Bytes");
-    QCOMPARE(m_state->linesText(), std::to_string(m_model->lineCount()) + " Lines");
+    verifyInserted(expected, caret);
 }
 
 void TestInsertion::block_data()
@@ -233,13 +241,7 @@ void TestInsertion::block()
     start(text, selStart, selLength);
     insertBlock(*m_model, PhpLines);
 
-    QCOMPARE(bytes(m_model->text()), expected);
-    QCOMPARE(m_model->selStart(), caret);
-    QCOMPARE(m_model->selLength(), 0);
-    QVERIFY(!m_model->canUndo());
-    QCOMPARE(QString::fromStdString(m_state->mark()), QStringLiteral("Modified"));
-    QCOMPARE(m_state->bytesText(), std::to_string(expected.size()) + " Bytes");
-    QCOMPARE(m_state->linesText(), std::to_string(m_model->lineCount()) + " Lines");
+    verifyInserted(expected, caret);
 }
 
 void TestInsertion::blockShapes_data()

@@ -13,24 +13,12 @@
 #include <unistd.h>
 
 #include "FileIo.h"
+#include "TestFiles.h"
 #include "TextModel.h"
 
 using namespace tagsmith;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 std::string path(const QString &p)
 {

@@ -20,25 +20,9 @@
 #include "FakeDialogs.h"
 #include "MAIN.h"
 #include "QtDialogs.h"
+#include "TestFiles.h"
 
 using namespace tagsmith;
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 class TestFileCommands : public QObject
 {
@@ -266,7 +250,7 @@ void TestFileCommands::closeBoxRunsCloseQuery()
     m_form->findChild<QAction *>("FileExitItem")->trigger();
     QCOMPARE(m_dialogs->questions, QStringList {"Do you want to save " + path("a.html") + " before exit?"});
     QCOMPARE(m_form->isVisible(), !closes);
-    QCOMPARE(readAll(path("a.html")), written ? QByteArray("new old") : QByteArray("old"));
+    QCOMPARE(readFile(path("a.html")), written ? QByteArray("new old") : QByteArray("old"));
 }
 
 void TestFileCommands::droppedFilesOpenInTurn()
@@ -308,7 +292,7 @@ void TestFileCommands::saveShortcutWritesCrLfFile()
     QTRY_VERIFY(m_form->code()->hasFocus());
     QTest::keyClicks(m_form->code(), "x");
     QTest::keyClick(m_form->code(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(readAll(path("lf.html")), QByteArray("xa\r\nb"));
+    QCOMPARE(readFile(path("lf.html")), QByteArray("xa\r\nb"));
     QCOMPARE(m_form->panel(1)->text(), QString());
 }
 
@@ -334,7 +318,7 @@ void TestFileCommands::fullDiskKeepsOldFileAndShowsError()
     std::signal(SIGXFSZ, previousHandler);
 
     QCOMPARE(m_dialogs->errors, QStringList {"Stream write error."});
-    QCOMPARE(readAll(file), old);
+    QCOMPARE(readFile(file), old);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"full.html"});
     QCOMPARE(m_form->panel(1)->text(), QString("Modified"));
 }

@@ -18,16 +18,11 @@
 #include "MAIN.h"
 #include "Preview.h"
 #include "QtDialogs.h"
+#include "TestFiles.h"
 
 using namespace tagsmith;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QString pdfText(const QString &pdf)
 {
@@ -162,7 +157,7 @@ void TestPreviewPrint::previewFileHoldsEditorBytes()
     m_form->state().clearMark();
     const QString title = m_form->windowTitle();
     QVERIFY(showPreview());
-    QCOMPARE(readAll(path("preview.html")), text);
+    QCOMPARE(readFile(path("preview.html")), text);
     QCOMPARE(QString::fromStdString(m_form->preview().lastPath()), path("preview.html"));
     // The document itself is untouched by the preview.
     QCOMPARE(m_form->windowTitle(), title);
@@ -181,7 +176,7 @@ void TestPreviewPrint::everySwitchWritesAndLoadsAfresh()
     QFile::remove(path("preview.html"));
     tabs()->setCurrentIndex(0);
     QVERIFY(showPreview());
-    QCOMPARE(readAll(path("preview.html")), QByteArray("<p>first version</p>"));
+    QCOMPARE(readFile(path("preview.html")), QByteArray("<p>first version</p>"));
     QCOMPARE(navigated.count(), 2);
 
     // Changed text: the page shows the new file, not a cached copy.
@@ -218,7 +213,7 @@ void TestPreviewPrint::unwritableFolderFallsBackToCache()
     m_form->model().assignText("<p>from the cache folder</p>");
     QVERIFY(showPreview());
     QVERIFY(m_dialogs->errors.isEmpty());
-    QCOMPARE(readAll(cache + "/preview.html"), QByteArray("<p>from the cache folder</p>"));
+    QCOMPARE(readFile(cache + "/preview.html"), QByteArray("<p>from the cache folder</p>"));
     QCOMPARE(view()->url(), QUrl::fromLocalFile(cache + "/preview.html"));
     QVERIFY(pageText().contains("from the cache folder"));
 }
@@ -260,7 +255,7 @@ void TestPreviewPrint::imageBesideSavedDocumentShows()
     QTRY_COMPARE_WITH_TIMEOUT(runJavaScript("document.getElementById('i').complete").toBool(), true, 10000);
     QCOMPARE(runJavaScript("document.getElementById('i').naturalWidth").toInt(), 3);
     // The preview file itself still holds the editor text unchanged.
-    QCOMPARE(readAll(path("preview.html")), QByteArray(m_form->model().text().c_str()));
+    QCOMPARE(readFile(path("preview.html")), QByteArray(m_form->model().text().c_str()));
 }
 
 void TestPreviewPrint::printToPdf(const QString &pdf)
@@ -292,7 +287,7 @@ void TestPreviewPrint::printsEveryLineOnceInEditorFont()
     QCOMPARE(rows.size(), 150);
     for (int i = 0; i < rows.size(); ++i)
         QCOMPARE(rows[i], QString("row %1 şğ").arg(i + 1));
-    QVERIFY(readAll(path("out.pdf")).contains("/Count 3"));
+    QVERIFY(readFile(path("out.pdf")).contains("/Count 3"));
 
     // The editor's font and text colour, as the view draws them.
     QProcess fonts;

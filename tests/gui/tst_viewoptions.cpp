@@ -17,24 +17,12 @@
 #include "MAIN.h"
 #include "QtDialogs.h"
 #include "SettingsLocation.h"
+#include "TestFiles.h"
 #include "about.h"
 
 using namespace tagsmith;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 void moveMouseOver(QWidget *widget)
 {

@@ -7,24 +7,12 @@
 #include "EditorError.h"
 #include "SettingsFile.h"
 #include "SettingsLocation.h"
+#include "TestFiles.h"
 #include "ViewOptions.h"
 
 using namespace tagsmith;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QString errorOf(const std::function<void()> &operation)
 {

@@ -10,25 +10,12 @@
 #include "Preview.h"
 #include "PreviewAddress.h"
 #include "PreviewFile.h"
+#include "TestFiles.h"
 #include "TextModel.h"
 
 using namespace tagsmith;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 std::string local(const QString &path)
 {
@@ -115,7 +102,7 @@ void TestPreview::fileGoesToFirstWritableFolder()
         return;
     }
     QCOMPARE(QString::fromStdString(file.write(model)), path(expected));
-    QCOMPARE(readAll(path(expected)), QByteArray("<p>\xFE\r\n</p>"));
+    QCOMPARE(readFile(path(expected)), QByteArray("<p>\xFE\r\n</p>"));
 }
 
 void TestPreview::defaultFolderIsTheExecutables()
@@ -226,7 +213,7 @@ void TestPreview::referencesResolveBesideTheDocument()
     auto *view = qobject_cast<QWebEngineView *>(preview.browser());
     QCOMPARE(runJavaScript(view, "getComputedStyle(document.getElementById('p')).width").toString(),
         QString("123px"));
-    QCOMPARE(readAll(path("bin/preview.html")), QByteArray(model.text().c_str()));
+    QCOMPARE(readFile(path("bin/preview.html")), QByteArray(model.text().c_str()));
 }
 
 void TestPreview::linkToSiblingPageOpensIt()

@@ -22,21 +22,21 @@
 #include "CaseConversion.h"
 #include "CodeEditor.h"
 #include "DocumentPrinter.h"
-#include "Preview.h"
-#include "Insertion.h"
-#include "QtDialogs.h"
-#include "SettingsFile.h"
-#include "SettingsLocation.h"
-#include "ViewOptions.h"
-#include "about.h"
-#include "QuickCode.h"
-#include "tagwizard.h"
 #include "FindDialog.h"
 #include "InputHold.h"
+#include "Insertion.h"
+#include "Preview.h"
+#include "QtDialogs.h"
+#include "QuickCode.h"
 #include "ReplaceDialog.h"
+#include "SettingsFile.h"
+#include "SettingsLocation.h"
 #include "TagWord.h"
 #include "TextSearch.h"
+#include "ViewOptions.h"
 #include "Yield.h"
+#include "about.h"
+#include "tagwizard.h"
 #include "ui_MAIN.h"
 
 // The pictures are compiled into this static library; they must be registered before first use.
@@ -249,9 +249,16 @@ void TAppForm::guarded(const std::function<void()> &handler)
     }
 }
 
+void TAppForm::connectHandlers(std::initializer_list<std::pair<QAction *, void (TAppForm::*)()>> handlers)
+{
+    for (const auto &[action, handler] : handlers)
+        connect(action, &QAction::triggered, this,
+            [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+}
+
 void TAppForm::wireMenus()
 {
-    const std::pair<QAction *, void (TAppForm::*)()> handlers[] = {
+    connectHandlers({
         {ui->FileNew1, &TAppForm::FileNew1Execute},
         {ui->FileOpen1, &TAppForm::FileOpen1Execute},
         {ui->FileSave1, &TAppForm::FileSave1Execute},
@@ -259,10 +266,7 @@ void TAppForm::wireMenus()
         {ui->FileExitItem, &TAppForm::FileExit1Execute},
         {ui->FilePrint1, &TAppForm::FilePrint1Execute},
         {ui->HelpAboutItem, &TAppForm::HelpAbout1Execute},
-    };
-    for (const auto &[action, handler] : handlers)
-        connect(action, &QAction::triggered, this,
-            [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+    });
 
     // A menu title's hint stands in the hint panel while the title or its submenu item is highlighted.
     for (QMenu *menu : findChildren<QMenu *>()) {
@@ -443,10 +447,10 @@ void TAppForm::wireViewOptions()
             guarded([&] { (this->*handler)(); });
         });
     }
-    connect(ui->BackgroundColor1, &QAction::triggered, this,
-        [this] { guarded([this] { BackgroundColor1Click(); }); });
-    connect(ui->FontProperties1, &QAction::triggered, this,
-        [this] { guarded([this] { FontProperties1Click(); }); });
+    connectHandlers({
+        {ui->BackgroundColor1, &TAppForm::BackgroundColor1Click},
+        {ui->FontProperties1, &TAppForm::FontProperties1Click},
+    });
     // With word wrap on, a new width (the window laid out at start, resized, full screen) gives the text
     // other rows: the "Lines" counter follows, once the resizing has settled.
     connect(code(), &CodeEditor::wrapWidthChanged, this, [this] {
@@ -599,17 +603,14 @@ void TAppForm::dateItemClick(int index)
 
 void TAppForm::wireTextTools()
 {
-    const std::pair<QAction *, void (TAppForm::*)()> handlers[] = {
+    connectHandlers({
         {ui->All1, &TAppForm::All1Click},
         {ui->All2, &TAppForm::All2Click},
         {ui->Selected1, &TAppForm::Selected1Click},
         {ui->Selected2, &TAppForm::Selected2Click},
         {ui->Find1, &TAppForm::Find1Click},
         {ui->Replace1, &TAppForm::Replace1Click},
-    };
-    for (const auto &[action, handler] : handlers)
-        connect(action, &QAction::triggered, this,
-            [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+    });
     connect(code(), &CodeEditor::clicked, this, [this] { guarded([this] { CodeClick(); }); });
     connect(code(), &CodeEditor::doubleClicked, this, [this] { guarded([this] { CodeDblClick(); }); });
 }

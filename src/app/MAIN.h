@@ -2,13 +2,15 @@
 #pragma once
 
 #include <QMainWindow>
-#include <chrono>
 #include <QPointer>
+#include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "DateStamps.h"
@@ -60,6 +62,8 @@ public:
 
     // Runs a handler; an exception it raises ends it and is shown in the standard error box.
     void guarded(const std::function<void()> &handler);
+    // Runs each action's handler when it is triggered, through guarded.
+    void connectHandlers(std::initializer_list<std::pair<QAction *, void (TAppForm::*)()>> handlers);
     // Brings the six Edit commands' enabled states up to date.
     void updateEditActions();
 
